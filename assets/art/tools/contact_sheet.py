@@ -7,7 +7,6 @@ import math
 import sys
 
 import numpy as np
-from PIL import Image
 
 from pngio import load_rgba, save_rgba
 
@@ -29,32 +28,36 @@ class Canvas:
 
     def draw(self, rgba, x, y, scale=(1.0, 1.0), tint=(255, 255, 255), alpha=1.0,
              additive=False, centred=False, rotation=0.0):
-        picture = Image.fromarray(rgba, "RGBA")
+        """Draws a picture as a textured quad: bilinear sampling at pixel centres,
+        clamped at the picture's edges, no mipmaps, straight alpha."""
+        texture = rgba.astype(np.float64) / 255.0
+        tex_h, tex_w = texture.shape[:2]
+        handle_x, handle_y = (tex_w / 2, tex_h / 2) if centred else (0.0, 0.0)
         sx, sy = scale
-        width = max(1, int(round(picture.width * abs(sx))))
-        height = max(1, int(round(picture.height * abs(sy))))
-        if (width, height) != picture.size:
-            picture = picture.resize((width, height), Image.BILINEAR)
-        if sx < 0:
-            picture = picture.transpose(Image.FLIP_LEFT_RIGHT)
-        if rotation:
-            picture = picture.rotate(-rotation, resample=Image.BILINEAR, expand=True)
-        if centred:
-            left, top = x - picture.width / 2, y - picture.height / 2
-        else:
-            left, top = (x - width if sx < 0 else x), y
-        self.paste(np.array(picture, dtype=np.float64) / 255.0, int(round(left)), int(round(top)),
-                   np.array(tint) / 255.0, alpha, additive)
-
-    def paste(self, src, left, top, tint, alpha, additive):
+        cos_r, sin_r = math.cos(math.radians(rotation)), math.sin(math.radians(rotation))
+        corners = [(ox * sx * cos_r - oy * sy * sin_r, ox * sx * sin_r + oy * sy * cos_r)
+                   for ox in (-handle_x, tex_w - handle_x) for oy in (-handle_y, tex_h - handle_y)]
         height, width = self.rgb.shape[:2]
-        x0, y0 = max(left, 0), max(top, 0)
-        x1, y1 = min(left + src.shape[1], width), min(top + src.shape[0], height)
+        x0 = max(0, int(math.floor(x + min(c[0] for c in corners))))
+        x1 = min(width, int(math.ceil(x + max(c[0] for c in corners))))
+        y0 = max(0, int(math.floor(y + min(c[1] for c in corners))))
+        y1 = min(height, int(math.ceil(y + max(c[1] for c in corners))))
         if x0 >= x1 or y0 >= y1:
             return
-        part = src[y0 - top:y1 - top, x0 - left:x1 - left]
-        colour = part[:, :, :3] * tint
-        weight = part[:, :, 3:4] * alpha
+        ys, xs = np.mgrid[y0:y1, x0:x1]
+        dx, dy = xs + 0.5 - x, ys + 0.5 - y
+        u = (dx * cos_r + dy * sin_r) / sx + handle_x
+        v = (-dx * sin_r + dy * cos_r) / sy + handle_y
+        inside = (u >= 0) & (u < tex_w) & (v >= 0) & (v < tex_h)
+        fu = np.clip(u - 0.5, 0, tex_w - 1)
+        fv = np.clip(v - 0.5, 0, tex_h - 1)
+        iu, iv = np.minimum(fu.astype(int), tex_w - 2 if tex_w > 1 else 0), np.minimum(fv.astype(int), tex_h - 2 if tex_h > 1 else 0)
+        wu, wv = (fu - iu)[:, :, None], (fv - iv)[:, :, None]
+        iu1, iv1 = np.minimum(iu + 1, tex_w - 1), np.minimum(iv + 1, tex_h - 1)
+        sample = ((texture[iv, iu] * (1 - wu) + texture[iv, iu1] * wu) * (1 - wv)
+                  + (texture[iv1, iu] * (1 - wu) + texture[iv1, iu1] * wu) * wv)
+        colour = sample[:, :, :3] * (np.array(tint) / 255.0)
+        weight = sample[:, :, 3:4] * alpha * inside[:, :, None]
         target = self.rgb[y0:y1, x0:x1]
         if additive:
             target[:] = np.minimum(1.0, target + colour * weight)
@@ -260,7 +263,7 @@ def pictures_panel(pics, gold, silver, width):
     labelled(panel, silver, "Schriften bei Maßstab 0.3, 0.5, 0.6 und 0.67", x, y)
     y += 34
     for k, scale in enumerate([0.3, 0.5, 0.6, 0.67]):
-        sample = "Punkte: 1234567890  Aufträge: 10  Übermäßig größere Geschenke"
+        sample = "Punkte: 1234567890  Aufträge: 10  Grüße"
         gold.draw(panel, sample, x, y, "left", scale)
         silver.draw(panel, sample, x + 810, y, "left", scale)
         y += int(64 * scale) + 6

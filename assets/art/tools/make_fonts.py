@@ -13,14 +13,16 @@ from PIL import Image, ImageDraw, ImageFilter, ImageFont
 from pngio import save_rgba
 
 CELL = 64
-FONT_SIZE = 44
-# Cap tops land near y 15 and the baseline at 46: a caption drawn at scale
+FONT_SIZE = 42
+# Cap tops land near y 16 and the baseline at 45: a caption drawn at scale
 # 0.65 with its cell top 11 pixels below a 64-pixel button sits in its middle.
-BASELINE = 46
-PEN_X = 6
+BASELINE = 45
+PEN_X = 8
 # Extra advance so that outlined letters do not touch at small scales.
 LETTER_SPACING = 2
-MARGIN = 1
+# The most a glyph's outline or shadow may still cover on the cell's border:
+# more would show as a cut edge.
+BORDER_ALPHA = 12
 # Lining, tabular figures keep the score from jittering as it changes.
 FEATURES = ["lnum", "tnum"]
 
@@ -32,8 +34,8 @@ SHADOW_RGB = np.array([2, 4, 14], dtype=np.float64)
 
 # Colour stops from the top of the capitals to below the baseline.
 GRADIENTS = {
-    "gold": [(15, (255, 242, 176)), (31, (233, 185, 73)), (47, (168, 111, 18)), (58, (140, 92, 20))],
-    "silver": [(15, (255, 255, 255)), (31, (201, 211, 230)), (47, (125, 138, 166)), (58, (104, 116, 144))],
+    "gold": [(16, (255, 242, 176)), (31, (233, 185, 73)), (46, (168, 111, 18)), (57, (140, 92, 20))],
+    "silver": [(16, (255, 255, 255)), (31, (201, 211, 230)), (46, (125, 138, 166)), (57, (104, 116, 144))],
 }
 
 
@@ -97,7 +99,7 @@ def over(top_rgb, top_alpha, bottom_rgb, bottom_alpha):
 
 
 def colour_glyph(mask, gradient):
-    shadow = 0.55 * blurred(mask, 5, 1.6, offset=(2, 3))
+    shadow = 0.55 * blurred(mask, 5, 1.4, offset=(1, 2))
     outline = np.minimum(1.0, 1.15 * blurred(mask, 5, 0.9))
     dark_rgb = np.broadcast_to(OUTLINE_RGB, (CELL, CELL, 3))
     rgb, alpha = over(dark_rgb, 0.92 * outline, np.broadcast_to(SHADOW_RGB, (CELL, CELL, 3)), shadow)
@@ -112,11 +114,10 @@ def build_font(masks, widths, stops):
     picture[:, :, :3] = OUTLINE_RGB
     gradient = vertical_gradient(stops)
     for code, mask in masks.items():
-        rows, cols = np.nonzero(mask)
-        if rows.size and (rows.min() < MARGIN + 3 or rows.max() >= CELL - MARGIN - 3
-                          or cols.min() < MARGIN + 3 or cols.max() >= CELL - MARGIN - 5):
-            sys.exit(f"glyph {code} leaves no room for its outline inside the cell")
         rgb, alpha = colour_glyph(mask, gradient)
+        border = max(alpha[0].max(), alpha[-1].max(), alpha[:, 0].max(), alpha[:, -1].max())
+        if border * 255.0 > BORDER_ALPHA:
+            sys.exit(f"glyph {code} is cut off at the edge of its cell")
         top, left = CELL * (code // 16), CELL * (code % 16)
         picture[top:top + CELL, left:left + CELL, :3] = rgb
         picture[top:top + CELL, left:left + CELL, 3] = alpha * 255.0
