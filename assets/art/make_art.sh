@@ -23,6 +23,8 @@ fi
 
 mkdir -p "$OUT_DIR"
 TOOLS="$ART_DIR/tools"
+# Leave no bytecode caches in the work tree.
+export PYTHONDONTWRITEBYTECODE=1
 /usr/bin/python3 "$TOOLS/render_pictures.py" "$ART_DIR/svg" "$OUT_DIR"
 /usr/bin/python3 "$TOOLS/make_fonts.py" "$ART_DIR/fonts/Vollkorn-Bold.ttf" "$OUT_DIR"
 /usr/bin/python3 "$TOOLS/contact_sheet.py" "$OUT_DIR" "$SHEET"
