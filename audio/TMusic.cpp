@@ -1,0 +1,113 @@
+#include "audio/TMusic.h"
+
+#include <algorithm>
+
+#include "platform/Events.h"
+#include "platform/Graphics.h"
+#include "shell/ShellGlobals.h"
+#include "toolkit/ToolkitGlobals.h"
+
+SoundRef TMusic::JazzMusic;
+SoundRef TMusic::HouseMusic;
+SoundRef TMusic::DropSound;
+SoundRef TMusic::ScoreSound;
+SoundRef TMusic::MissSound;
+ChannelRef TMusic::MusicChannel;
+// The volume bar starts at the single-precision 0.8 the setting has always had.
+double TMusic::MasterVolume = double(0.8f);
+int TMusic::EffectsOn = 1;
+int TMusic::MusicOn = 1;
+int TMusic::VolumeDrag = 0;
+ImageRef TMusic::SoundIconImage;
+ImageRef TMusic::VolumeImage;
+
+namespace {
+
+// The control's areas in window pixels (right and bottom edges exclusive).
+constexpr int CONTROL_LEFT = 10, CONTROL_RIGHT = 126, CONTROL_TOP = 10, CONTROL_BOTTOM = 34;
+constexpr int EFFECTS_LEFT = 10, EFFECTS_RIGHT = 34;
+constexpr int MUSIC_LEFT = 44, MUSIC_RIGHT = 68;
+constexpr int BAR_LEFT = 78, BAR_RIGHT = 126, BAR_WIDTH = 48;
+constexpr int BAR_PIXELS = 64;  // width of the bar picture
+constexpr double CONTROL_SCALE = 0.75;
+
+}  // namespace
+
+int TMusic::Load() {
+    JazzMusic = LoadSound("sound/Tannenwind - Jingle Bells Jazz version.ogg", 0);
+    HouseMusic = LoadSound("sound/Tannenwind - Jingle Bells House version.ogg", 0);
+    DropSound = LoadSound("sound/Abwurf.wav", 0);
+    ScoreSound = LoadSound("sound/Treffer.wav", 0);
+    MissSound = LoadSound("sound/Fehler.wav", 0);
+    return 0;
+}
+
+int TMusic::Control() {
+    const int x = UserInput->MouseX();
+    const int y = UserInput->MouseY();
+    const bool over = x >= CONTROL_LEFT && x < CONTROL_RIGHT && y >= CONTROL_TOP && y < CONTROL_BOTTOM;
+
+    if (over && UserInput->MouseHit(MOUSE_LEFT)) {
+        if (x >= EFFECTS_LEFT && x < EFFECTS_RIGHT) {
+            EffectsOn = 1 - EffectsOn;
+        } else if (x >= MUSIC_LEFT && x < MUSIC_RIGHT) {
+            MusicOn = 1 - MusicOn;
+            if (MusicOn == 0 && MusicChannel && MusicChannel->Playing()) MusicChannel->Stop();
+        }
+    }
+
+    const bool overBar = x >= BAR_LEFT && x < BAR_RIGHT && y >= CONTROL_TOP && y < CONTROL_BOTTOM;
+    if (UserInput->MouseDown(MOUSE_LEFT) && (overBar || VolumeDrag == 1)) {
+        MasterVolume = std::clamp(double(x - BAR_LEFT) / BAR_WIDTH, 0.0, 1.0);
+        VolumeDrag = 1;
+    } else if (!UserInput->MouseDown(MOUSE_LEFT)) {
+        VolumeDrag = 0;
+    }
+
+    const double fade = 1 - BlackoutSlide->Value;
+    const bool active = over || VolumeDrag == 1;
+    SetColor(66, 71, 170);
+    SetScale(CONTROL_SCALE, CONTROL_SCALE);
+    SetAlpha((active ? 1.0 : 0.8) * fade);
+    DrawImage(SoundIconImage, EFFECTS_LEFT, CONTROL_TOP, 3 - EffectsOn);
+    DrawImage(SoundIconImage, MUSIC_LEFT, CONTROL_TOP, 1 - MusicOn);
+
+    const int v = int(MasterVolume * BAR_PIXELS);
+    const int height = ImageHeight(VolumeImage);
+    if (v > 0) DrawSubImageRect(VolumeImage, BAR_LEFT, CONTROL_TOP, v, height, 0, 0, v, height);
+    SetAlpha((active ? 0.4 : 0.3) * fade);
+    if (v < BAR_PIXELS) {
+        DrawSubImageRect(VolumeImage, BAR_LEFT + CONTROL_SCALE * v, CONTROL_TOP, BAR_PIXELS - v,
+                         height, v, 0, BAR_PIXELS - v, height);
+    }
+
+    ControlMusic();
+    return 0;
+}
+
+int TMusic::_Play(const SoundRef& sound) {
+    if (EffectsOn != 1) return 0;
+    ChannelRef channel = AllocChannel();
+    channel->SetVolume(MasterVolume);
+    if (sound) sound->Play(channel);
+    return 0;
+}
+
+int TMusic::Drop() { return _Play(DropSound); }
+int TMusic::Score() { return _Play(ScoreSound); }
+int TMusic::Miss() { return _Play(MissSound); }
+
+int TMusic::ControlMusic() {
+    const double fade = 1 - BlackoutSlide->Value;
+    if (MusicOn == 1 && (!MusicChannel || !MusicChannel->Playing())) {
+        MusicChannel = AllocChannel();
+        MusicChannel->SetVolume(MasterVolume * fade);
+        if (GameSlide->Value + PracticeSlide->Value > 0) {
+            if (HouseMusic) HouseMusic->Play(MusicChannel);
+        } else if (BlackoutSlide->Value < 0.5) {
+            if (JazzMusic) JazzMusic->Play(MusicChannel);
+        }
+    }
+    if (MusicChannel) MusicChannel->SetVolume(MasterVolume * fade);
+    return 0;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Music, sound effects and the sound control in the top left corner of every screen.
+#include "platform/Audio.h"
+#include "platform/TImage.h"
+
+class TMusic {
+public:
+    TMusic() = delete;
+
+    static int Load();
+    // Once a frame, after all screens: the control's input and drawing, then the music.
+    static int Control();
+    static int _Play(const SoundRef& sound);
+    static int Drop();
+    static int Score();
+    static int Miss();
+    static int ControlMusic();
+
+    static SoundRef JazzMusic;
+    static SoundRef HouseMusic;
+    static SoundRef DropSound;
+    static SoundRef ScoreSound;
+    static SoundRef MissSound;
+    static ChannelRef MusicChannel;
+    static double MasterVolume;
+    static int EffectsOn;
+    static int MusicOn;
+    static int VolumeDrag;
+    static ImageRef SoundIconImage;  // music on, music off, effects on, effects off
+    static ImageRef VolumeImage;     // the volume bar
+};

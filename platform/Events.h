@@ -1,0 +1,42 @@
+#pragma once
+// Window events and the hook they are delivered to, synchronously on the game thread.
+
+// Event ids as the input state expects them.
+enum TEventId : int {
+    EVENT_APPSUSPEND = 0x101,
+    EVENT_APPRESUME = 0x102,
+    EVENT_APPTERMINATE = 0x103,
+    EVENT_KEYDOWN = 0x201,
+    EVENT_KEYUP = 0x202,
+    EVENT_KEYCHAR = 0x203,
+    EVENT_KEYREPEAT = 0x204,
+    EVENT_MOUSEDOWN = 0x401,
+    EVENT_MOUSEUP = 0x402,
+    EVENT_MOUSEMOVE = 0x403,
+    EVENT_MOUSEWHEEL = 0x404,
+};
+
+// Mouse buttons as the events number them.
+enum TMouseButton : int { MOUSE_LEFT = 1, MOUSE_RIGHT = 2, MOUSE_MIDDLE = 3 };
+
+struct TEvent {
+    int id = 0;
+    void* source = nullptr;
+    int data = 0;  // key code, character code, mouse button or wheel notches
+    int mods = 0;
+    int x = 0;
+    int y = 0;
+    void* extra = nullptr;
+};
+
+// A hook receives every emitted event and returns it (or another object) for the next hook.
+using TEventHook = TEvent* (*)(int id, TEvent* data, void* context);
+
+// Registers a hook; hooks with a higher priority run first, equal ones in registration order.
+void AddEventHook(TEventHook hook, void* context, int priority);
+// Removes every hook (used when a test starts the game anew).
+void ClearEventHooks();
+// Hands one event to the hooks.
+void EmitEvent(TEvent& event);
+// Lets the platform deliver all pending window events to the hooks.
+void PollSystem();

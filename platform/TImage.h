@@ -1,0 +1,45 @@
+#pragma once
+// Images of the drawing layer: one or more frames of equal size, a handle, and a slot the
+// back end uses to find its texture.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/TPixmap.h"
+
+// The default and only flags the game passes: masked and filtered.
+constexpr int IMAGE_DEFAULT_FLAGS = -1;
+
+class TImage {
+public:
+    int Width = 0;
+    int Height = 0;
+    float HandleX = 0;
+    float HandleY = 0;
+    std::vector<TPixmap> Frames;
+    std::string Path;
+    // Set by the back end once the frames are textures: where they are, and for which
+    // renderer (a slot of an earlier window is not valid in a later one).
+    int TextureSlot = -1;
+    int TextureGeneration = 0;
+    // Counts images so that a recorder can name them stably.
+    int Serial = 0;
+};
+
+using ImageRef = std::shared_ptr<TImage>;
+
+// A one-frame image, or null when the file is missing or unreadable.
+ImageRef LoadImage(const std::string& path, int flags = IMAGE_DEFAULT_FLAGS);
+// The picture cut into cells left to right, then top to bottom; frame k is cell first + k.
+// Null when the file is missing or holds fewer cells than asked for.
+ImageRef LoadAnimImage(const std::string& path, int cellWidth, int cellHeight, int firstCell,
+                       int cellCount, int flags = IMAGE_DEFAULT_FLAGS);
+// An image cut from a picture already in memory, the same way LoadAnimImage cuts a file.
+ImageRef CreateAnimImage(const TPixmap& picture, const std::string& name, int cellWidth,
+                         int cellHeight, int firstCell, int cellCount);
+void MidHandleImage(const ImageRef& image);
+int ImageWidth(const ImageRef& image);
+int ImageHeight(const ImageRef& image);
+// The pixels of one frame for reading and writing; UnlockImage ends the access.
+TPixmap* LockImage(const ImageRef& image, int frame = 0, int read = 1, int write = 1);
+void UnlockImage(const ImageRef& image, int frame = 0);

@@ -1,0 +1,69 @@
+#pragma once
+// The headless back end, seen from a test: an injected clock, injected window events, and
+// a record of every quad drawn and every sound played. No window, no GL, no audio device.
+//
+// A whole game runs as a replay: Reset, set a frame script that queues input for coming
+// frames, then RunProgram with the game's entry. Each wait of the frame timer advances the
+// clock by FrameStep milliseconds and calls the script, which stops the run by returning false.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Events.h"
+#include "platform/TDrawCommand.h"
+
+namespace Headless {
+
+// RunProgram's result when the frame script stopped the run.
+constexpr int STOPPED_BY_SCRIPT = -1000;
+
+struct TSoundPlay {
+    std::string Path;
+    double Volume = 0;
+    int Channel = 0;  // serial number of the channel it was played on
+    int32_t Millis = 0;
+};
+
+// A fresh platform: clock at startMillis, no hooks, no queued events, no records, start
+// draw state, graphics able to open.
+void Reset(int32_t startMillis = 1000);
+
+void SetClock(int32_t millis);
+void AdvanceClock(int32_t millis);
+void SetCalendarSeconds(int32_t seconds);
+
+// Delivered to the hooks at the next PollSystem.
+void QueueEvent(const TEvent& event);
+void QueueMouseMove(int x, int y);
+void QueueMouseDown(int button);
+void QueueMouseUp(int button);
+void QueueKeyDown(int code);
+void QueueKeyUp(int code);
+void QueueKeyChar(int code);
+void QueueClose();
+
+// Milliseconds each timer wait advances the clock (10 at 100 Hz).
+void SetFrameStep(int32_t millis);
+// Called after every timer wait with the number of frames flipped so far.
+void SetFrameScript(std::function<bool(int frame)> script);
+// Runs the program until it ends; its exit status, or STOPPED_BY_SCRIPT.
+int RunProgram(const std::function<void()>& program);
+
+// Makes the next Graphics call fail, as when no window can be opened.
+void FailGraphics(const std::string& reason);
+
+int FramesFlipped();
+// The quads of the last presented frame, and those drawn since.
+const std::vector<TDrawCommand>& LastFrame();
+const std::vector<TDrawCommand>& CurrentFrame();
+bool MouseHidden();
+std::string WindowTitle();
+
+// Sounds played since Reset, in order.
+const std::vector<TSoundPlay>& SoundsPlayed();
+std::string SelectedAudioOutput();
+// Ends every sound that is playing, as if each had reached its end.
+void FinishPlaying();
+
+}  // namespace Headless

@@ -1,0 +1,40 @@
+#include "platform/Graphics.h"
+#include "platform/Program.h"
+#include "platform/TDrawCommand.h"
+#include "platform/headless/HeadlessState.h"
+
+namespace Headless {
+
+void FailGraphics(const std::string& reason) { State().GraphicsFailure = reason; }
+int FramesFlipped() { return State().Flipped; }
+const std::vector<TDrawCommand>& LastFrame() { return State().Last; }
+const std::vector<TDrawCommand>& CurrentFrame() { return State().Current; }
+bool MouseHidden() { return State().Hidden; }
+std::string WindowTitle() { return State().Title; }
+
+}  // namespace Headless
+
+void SetGraphicsDriverGL(int /*defaultFlags*/) {}
+
+int Graphics(int /*width*/, int /*height*/, int /*depth*/, int /*hertz*/, int /*flags*/) {
+    Headless::TState& state = Headless::State();
+    if (!state.GraphicsFailure.empty()) {
+        state.GraphicsError = state.GraphicsFailure;
+        return 0;
+    }
+    state.Title = AppTitle();
+    return 1;
+}
+
+const char* GraphicsError() { return Headless::State().GraphicsError.c_str(); }
+
+void Flip(int /*sync*/) {
+    Headless::TState& state = Headless::State();
+    state.Last.swap(state.Current);
+    state.Current.clear();
+    ++state.Flipped;
+}
+
+void HideMouse() { Headless::State().Hidden = true; }
+
+void BackendDraw(const TDrawCommand& command) { Headless::State().Current.push_back(command); }

@@ -1,0 +1,36 @@
+#pragma once
+// State shared by the pieces of the headless back end.
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/headless/Headless.h"
+
+namespace Headless {
+
+struct TExit {
+    int Status = 0;
+};
+
+struct TState {
+    int32_t Clock = 1000;
+    int32_t Calendar = 1765800000;
+    int32_t FrameStep = 10;
+    std::deque<TEvent> Events;
+    std::function<bool(int)> Script;
+    int Flipped = 0;
+    std::vector<TDrawCommand> Last;
+    std::vector<TDrawCommand> Current;
+    bool Hidden = false;
+    std::string Title;
+    std::string GraphicsFailure;
+    std::string GraphicsError;
+    std::vector<TSoundPlay> Sounds;
+    std::string AudioOutput;
+};
+
+TState& State();
+void ResetAudio();
+
+}  // namespace Headless

@@ -1,0 +1,4 @@
+#pragma once
+// Orderly release of the devices before the program ends.
+void ShutdownAudio();
+void ShutdownWindow();

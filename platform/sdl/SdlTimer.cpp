@@ -1,0 +1,59 @@
+#include <SDL.h>
+
+#include <ctime>
+
+#include "platform/Events.h"
+#include "platform/TTimer.h"
+
+namespace {
+
+int64_t MonotonicNanos() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+void SleepUntil(int64_t deadline) {
+    timespec until{};
+    until.tv_sec = time_t(deadline / 1000000000);
+    until.tv_nsec = long(deadline % 1000000000);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) != 0) {
+    }
+}
+
+// Ticks fall on a fixed grid from the timer's creation, so the rate holds over time
+// however late single frames are.
+class TSdlTimer : public TTimer {
+public:
+    explicit TSdlTimer(int hertz) : Period(1000000000 / (hertz > 0 ? hertz : 1)), Start(MonotonicNanos()) {}
+
+    int Wait() override {
+        int64_t ticks = TicksNow();
+        const int64_t deadline = Start + (Seen + 1) * Period;
+        while (ticks <= Seen) {
+            // Sleep on the event queue so input is handled while waiting; the last
+            // fraction of a millisecond is slept precisely.
+            const int64_t remaining = deadline - MonotonicNanos();
+            if (remaining > 1500000) {
+                if (SDL_WaitEventTimeout(nullptr, int(remaining / 1000000) - 1)) PollSystem();
+            } else if (remaining > 0) {
+                SleepUntil(deadline);
+            }
+            ticks = TicksNow();
+        }
+        const int passed = int(ticks - Seen);
+        Seen = ticks;
+        return passed;
+    }
+
+private:
+    int64_t TicksNow() const { return (MonotonicNanos() - Start) / Period; }
+
+    int64_t Period;
+    int64_t Start;
+    int64_t Seen = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<TTimer> TTimer::Create(int hertz) { return std::make_unique<TSdlTimer>(hertz); }

@@ -1,0 +1,77 @@
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <string>
+
+#include "platform/Graphics.h"
+#include "platform/Program.h"
+#include "platform/TDrawCommand.h"
+#include "platform/sdl/SdlShutdown.h"
+#include "platform/sdl/TGlRenderer.h"
+
+namespace {
+
+SDL_Window* Window = nullptr;
+SDL_GLContext Context = nullptr;
+TGlRenderer Renderer;
+bool RendererReady = false;
+std::string LastError;
+int BackBuffers = 2;
+
+bool Fail(const std::string& reason) {
+    LastError = reason;
+    ShutdownWindow();
+    return false;
+}
+
+bool OpenWindow(int width, int height) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(std::string("no display: ") + SDL_GetError());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, BackBuffers > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    Window = SDL_CreateWindow(AppTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              width, height, SDL_WINDOW_OPENGL);
+    if (!Window) return Fail(std::string("no window: ") + SDL_GetError());
+    Context = SDL_GL_CreateContext(Window);
+    if (!Context) return Fail(std::string("no OpenGL 3.3 context: ") + SDL_GetError());
+    // Presenting never waits for the retrace; the frame timer paces the game.
+    SDL_GL_SetSwapInterval(0);
+    std::string error;
+    if (!Renderer.Init(width, height, error)) return Fail(error);
+    RendererReady = true;
+    return true;
+}
+
+}  // namespace
+
+void ShutdownWindow() {
+    if (RendererReady) Renderer.Release();
+    RendererReady = false;
+    if (Context) SDL_GL_DeleteContext(Context);
+    Context = nullptr;
+    if (Window) SDL_DestroyWindow(Window);
+    Window = nullptr;
+}
+
+void SetGraphicsDriverGL(int defaultFlags) { BackBuffers = defaultFlags & 2 ? 2 : 0; }
+
+int Graphics(int width, int height, int /*depth*/, int /*hertz*/, int /*flags*/) {
+    ShutdownWindow();
+    return OpenWindow(width, height) ? 1 : 0;
+}
+
+const char* GraphicsError() { return LastError.c_str(); }
+
+void Flip(int /*sync*/) {
+    if (!RendererReady) return;
+    Renderer.EndFrame();
+    SDL_GL_SwapWindow(Window);
+}
+
+void HideMouse() { SDL_ShowCursor(SDL_DISABLE); }
+
+void BackendDraw(const TDrawCommand& command) {
+    if (RendererReady) Renderer.Draw(command);
+}

@@ -1,0 +1,215 @@
+#include "platform/sdl/TGlRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "platform/Graphics.h"
+
+namespace {
+
+constexpr int MAX_QUADS = 8192;
+
+const char* const VertexShader = R"(#version 330 core
+layout(location = 0) in vec2 position;
+layout(location = 1) in vec2 texel;
+layout(location = 2) in vec4 colour;
+uniform vec2 screen;
+out vec2 uv;
+out vec4 tint;
+void main() {
+    uv = texel;
+    tint = colour;
+    gl_Position = vec4(position.x * 2.0 / screen.x - 1.0, 1.0 - position.y * 2.0 / screen.y, 0.0, 1.0);
+}
+)";
+
+const char* const FragmentShader = R"(#version 330 core
+in vec2 uv;
+in vec4 tint;
+uniform sampler2D picture;
+uniform float alphaTest;
+out vec4 fragment;
+void main() {
+    vec4 colour = texture(picture, uv) * tint;
+    if (colour.a < alphaTest) discard;
+    fragment = colour;
+}
+)";
+
+bool Compile(GLenum kind, const char* source, GLuint& shader, std::string& error) {
+    shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return true;
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    error = std::string("shader does not compile: ") + log;
+    return false;
+}
+
+int NextGeneration = 0;
+
+uint32_t PackColour(const TDrawCommand& command) {
+    const auto alpha = uint32_t(std::lround(command.Alpha * 255));
+    return uint32_t(command.Red) | (uint32_t(command.Green) << 8) | (uint32_t(command.Blue) << 16) |
+           (alpha << 24);
+}
+
+TGlRenderer* Current = nullptr;
+
+}  // namespace
+
+TGlRenderer* CurrentRenderer() { return Current; }
+
+bool TGlRenderer::Init(int width, int height, std::string& error) {
+    GLuint vertex = 0, fragment = 0;
+    if (!Compile(GL_VERTEX_SHADER, VertexShader, vertex, error) ||
+        !Compile(GL_FRAGMENT_SHADER, FragmentShader, fragment, error)) {
+        return false;
+    }
+    Program = glCreateProgram();
+    glAttachShader(Program, vertex);
+    glAttachShader(Program, fragment);
+    glLinkProgram(Program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint linked = 0;
+    glGetProgramiv(Program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        error = "shader program does not link";
+        return false;
+    }
+    glUseProgram(Program);
+    glUniform2f(glGetUniformLocation(Program, "screen"), float(width), float(height));
+    glUniform1i(glGetUniformLocation(Program, "picture"), 0);
+    AlphaTestLocation = glGetUniformLocation(Program, "alphaTest");
+
+    glGenVertexArrays(1, &VertexArray);
+    glBindVertexArray(VertexArray);
+    glGenBuffers(1, &VertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, VertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(MAX_QUADS * 4 * sizeof(TVertex)), nullptr, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(TVertex), reinterpret_cast<void*>(offsetof(TVertex, X)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(TVertex), reinterpret_cast<void*>(offsetof(TVertex, U)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(TVertex),
+                          reinterpret_cast<void*>(offsetof(TVertex, Color)));
+
+    // Every quad uses the same index pattern, so the indices are made once.
+    std::vector<uint16_t> indices;
+    indices.reserve(MAX_QUADS * 6);
+    for (int quad = 0; quad < MAX_QUADS; ++quad) {
+        const auto base = uint32_t(quad * 4);
+        for (uint32_t corner : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(uint16_t((base + corner) & 0xFFFF));
+    }
+    glGenBuffers(1, &IndexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, IndexBuffer);
+    // 16-bit indices cover 16384 vertices; larger batches are split in Flush.
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glViewport(0, 0, width, height);
+    glActiveTexture(GL_TEXTURE0);
+    Vertices.reserve(MAX_QUADS * 4);
+    Generation = ++NextGeneration;
+    Current = this;
+    return true;
+}
+
+void TGlRenderer::Release() {
+    if (Current == this) Current = nullptr;
+    Atlas.Release();
+    if (VertexBuffer) glDeleteBuffers(1, &VertexBuffer);
+    if (IndexBuffer) glDeleteBuffers(1, &IndexBuffer);
+    if (VertexArray) glDeleteVertexArrays(1, &VertexArray);
+    if (Program) glDeleteProgram(Program);
+    VertexBuffer = IndexBuffer = VertexArray = Program = 0;
+}
+
+const TAtlasPlace* TGlRenderer::FramePlace(TImage& image, int frame) {
+    if (image.TextureGeneration != Generation || image.TextureSlot < 0) {
+        // Adding uploads textures; the quads collected so far keep their page bound.
+        image.TextureSlot = Atlas.Add(image);
+        image.TextureGeneration = Generation;
+        if (BatchPage >= 0) BindPage(BatchPage);
+    }
+    return &Atlas.Place(image.TextureSlot, frame);
+}
+
+void TGlRenderer::Draw(const TDrawCommand& command) {
+    const TAtlasPlace* place = FramePlace(*command.Image, command.Frame);
+    if (place->Page != BatchPage || command.Blend != BatchBlend || Vertices.size() >= MAX_QUADS * 4) {
+        Flush();
+        BatchPage = place->Page;
+        BatchBlend = command.Blend;
+    }
+    const float pageSize = float(Atlas.PageSize(place->Page));
+    const float u0 = float(place->X + command.SrcX) / pageSize;
+    const float v0 = float(place->Y + command.SrcY) / pageSize;
+    const float u1 = float(place->X + command.SrcX + command.SrcW) / pageSize;
+    const float v1 = float(place->Y + command.SrcY + command.SrcH) / pageSize;
+    const uint32_t colour = PackColour(command);
+    const float us[4] = {u0, u1, u1, u0};
+    const float vs[4] = {v0, v0, v1, v1};
+    for (int corner = 0; corner < 4; ++corner) {
+        Vertices.push_back(TVertex{command.CornerX[corner], command.CornerY[corner], us[corner], vs[corner], colour});
+    }
+}
+
+void TGlRenderer::BindPage(int page) { glBindTexture(GL_TEXTURE_2D, Atlas.PageTexture(page)); }
+
+void TGlRenderer::SetBlendState(int mode) {
+    if (mode == AppliedBlend) return;
+    AppliedBlend = mode;
+    switch (mode) {
+    case BLEND_MASK:
+    case BLEND_SOLID:
+        glDisable(GL_BLEND);
+        break;
+    case BLEND_LIGHT:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        break;
+    case BLEND_SHADE:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_DST_COLOR, GL_ZERO);
+        break;
+    default:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    }
+    glUniform1f(AlphaTestLocation, mode == BLEND_MASK ? 0.5f : -1.0f);
+}
+
+void TGlRenderer::Flush() {
+    if (Vertices.empty()) return;
+    SetBlendState(BatchBlend);
+    BindPage(BatchPage);
+    // A fresh buffer store each time: the GL need not wait for draws still using the old one.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Vertices.size() * sizeof(TVertex)), Vertices.data(), GL_STREAM_DRAW);
+    constexpr size_t QUADS_PER_CALL = 16384 / 4;
+    const size_t quads = Vertices.size() / 4;
+    for (size_t first = 0; first < quads; first += QUADS_PER_CALL) {
+        const size_t count = std::min(QUADS_PER_CALL, quads - first);
+        glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_SHORT, nullptr,
+                                 GLint(first * 4));
+        ++DrawCalls;
+    }
+    Vertices.clear();
+}
+
+void TGlRenderer::EndFrame() {
+    Flush();
+    LastFrameDrawCalls = DrawCalls;
+    DrawCalls = 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Draws the quads of a frame through OpenGL. Quads are collected in one vertex batch,
+// which goes to the GL only when the texture page or the blend mode changes, and at the
+// end of the frame: a frame costs a handful of draw calls, whatever it draws.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/TDrawCommand.h"
+#include "platform/sdl/TTextureAtlas.h"
+
+class TGlRenderer {
+public:
+    // Needs a current GL context; false (and the reason) when the GL cannot be set up.
+    bool Init(int width, int height, std::string& error);
+    void Draw(const TDrawCommand& command);
+    // Sends the collected quads to the GL.
+    void Flush();
+    // Ends a frame: flushes and starts counting draw calls anew.
+    void EndFrame();
+    void Release();
+    int DrawCallsLastFrame() const { return LastFrameDrawCalls; }
+    int TexturePages() const { return Atlas.PageCount(); }
+
+private:
+    struct TVertex {
+        float X, Y, U, V;
+        uint32_t Color;  // red, green, blue, alpha bytes in memory order
+    };
+
+    void SetBlendState(int mode);
+    void BindPage(int page);
+    const TAtlasPlace* FramePlace(TImage& image, int frame);
+
+    TTextureAtlas Atlas;
+    std::vector<TVertex> Vertices;
+    unsigned Program = 0, VertexArray = 0, VertexBuffer = 0, IndexBuffer = 0;
+    int AlphaTestLocation = -1;
+    int BatchPage = -1;
+    int BatchBlend = -1;
+    int AppliedBlend = -1;
+    int DrawCalls = 0;
+    int LastFrameDrawCalls = 0;
+    int Generation = 0;
+};
+
+// The renderer of the open window (for tests and measurements); null while none is open.
+TGlRenderer* CurrentRenderer();

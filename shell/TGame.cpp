@@ -1,0 +1,115 @@
+#include "shell/TGame.h"
+
+#include "audio/TMusic.h"
+#include "platform/Audio.h"
+#include "platform/Clock.h"
+#include "platform/Graphics.h"
+#include "platform/Program.h"
+#include "platform/Random.h"
+#include "shell/ShellGlobals.h"
+#include "toolkit/ToolkitGlobals.h"
+
+namespace {
+
+void ChooseAudioOutput() {
+    for (const char* output : {AUDIO_OUTPUT_SOUND_SERVER, AUDIO_OUTPUT_DEVICE,
+                               AUDIO_OUTPUT_DEFAULT, AUDIO_OUTPUT_NULL}) {
+        if (AudioDriverExists(output)) {
+            SetAudioDriver(output);
+            return;
+        }
+    }
+}
+
+void CreateSlides() {
+    BlackoutSlide = TSlide::New();
+    MenuSlide = TSlide::New();
+    GameSlide = TSlide::New();
+    PracticeSlide = TSlide::New();
+    GameOverSlide = TSlide::New();
+    GameOverHSSlide = TSlide::New();
+    LocalHighscoreSlide = TSlide::New();
+    OnlineHighscoreSlide = TSlide::New();
+    HUDSlide = TSlide::New();
+    OrdersSlide = TSlide::New();
+}
+
+// Brightness of the picture while it fades from or to black.
+int FadeGrey() { return int((1 - BlackoutSlide->Value) * 255); }
+
+}  // namespace
+
+int TGame::Main() {
+    SetGraphicsDriverGL(2);
+    if (!Graphics(SCREEN_WIDTH, SCREEN_HEIGHT, 0, FRAME_HERTZ, 0)) {
+        FatalError(std::string("cannot open the window: ") + GraphicsError());
+    }
+    SetBlend(BLEND_ALPHA);
+    HideMouse();
+    ChooseAudioOutput();
+    TMusic::Load();
+    CreateSlides();
+    BlackoutSlide->Value = 1;
+    BlackoutSlide->Off(EaseLinear);
+    MenuSlide->On(EaseLinear);
+    SeedRnd(MilliSecs());
+
+    CurrentMillis = MilliSecs();
+    while (!UserInput->AppTerminate()) {
+        Frame();
+        FrameTimer->Wait();
+    }
+    EndProgram(0);
+}
+
+int TGame::Frame() {
+    PreviousMillis = CurrentMillis;
+    CurrentMillis = MilliSecs();
+    FrameMillis = ClockDiff(CurrentMillis, PreviousMillis);
+    UserInput->Update(CurrentMillis);
+    SetScale(1, 1);
+    SetAlpha(1);
+
+    // Call order is drawing order, back to front.
+    AppMapping();
+    Background();
+    HUD();
+    Game();
+    GameOver();
+    GameOverHS();
+    Menu();
+    Highscore();
+    TMusic::Control();
+    Pointer();
+    Flip(0);
+    return 0;
+}
+
+int TGame::Reset() {
+    GameScore = 0;
+    OrdersLeft = 10;
+    GiftsLoaded = 0;
+    GameStartMillis = MilliSecs();
+    return 0;
+}
+
+int TGame::AppMapping() {
+    SlideList->ForEach([](TSlide& slide) { slide.Control(); });
+    return 0;
+}
+
+int TGame::Background() {
+    if (BlackoutSlide->Value == 1 && BlackoutSlide->NewValue == 1) EndProgram(0);
+    const int grey = FadeGrey();
+    SetColor(grey, grey, grey);
+    DrawImage(BackgroundImage, 0, 0, 0);
+    return 0;
+}
+
+int TGame::Pointer() {
+    SetScale(1, 1);
+    SetAlpha(1 - BlackoutSlide->Value);
+    SetColor(255, 255, 255);
+    DrawImage(PointerImage, UserInput->MouseX(), UserInput->MouseY(), 0);
+    return 0;
+}

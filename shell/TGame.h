@@ -1,0 +1,32 @@
+#pragma once
+// The game's screens and its frame loop. Every screen is called in every frame and decides
+// from its slides whether it draws and whether it takes input.
+
+class TGame {
+public:
+    TGame() = delete;
+
+    // Opens the window and runs the frame loop; ends the program when the loop ends.
+    static int Main();
+    // Prepares a new game, scored or practice.
+    static int Reset();
+    // Advances every slide by one step.
+    static int AppMapping();
+    // Draws the sky; ends the program once the picture is fully black.
+    static int Background();
+    static int Menu();
+    static int Highscore();
+    static int Game();
+    static int HUD();
+    static int GameOver();
+    static int GameOverHS();
+    // Draws the mouse pointer.
+    static int Pointer();
+    // One pass of the frame loop (everything but the wait for the timer).
+    static int Frame();
+};
+
+// Window size and frame rate.
+constexpr int SCREEN_WIDTH = 800;
+constexpr int SCREEN_HEIGHT = 600;
+constexpr int FRAME_HERTZ = 100;
