@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -34,11 +35,31 @@ std::optional<TPngPicture> ReadPng(const std::string& path) {
     return picture;
 }
 
-bool WritePng(const std::string& path, const TPixmap& pixmap) {
+namespace {
+
+bool Write(const std::string& path, const TPixmap& pixmap, png_uint_32 fileFormat) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = png_uint_32(pixmap.Width);
     image.height = png_uint_32(pixmap.Height);
-    image.format = PNG_FORMAT_BGRA;
-    return png_image_write_to_file(&image, path.c_str(), 0, pixmap.Pixels.data(), 0, nullptr) != 0;
+    image.format = fileFormat;
+    if (fileFormat == PNG_FORMAT_BGRA) {
+        return png_image_write_to_file(&image, path.c_str(), 0, pixmap.Pixels.data(), 0, nullptr) != 0;
+    }
+    std::vector<png_byte> bytes;
+    bytes.reserve(pixmap.Pixels.size() * 3);
+    for (uint32_t pixel : pixmap.Pixels) {
+        bytes.push_back(png_byte(pixel & 0xFF));
+        bytes.push_back(png_byte((pixel >> 8) & 0xFF));
+        bytes.push_back(png_byte((pixel >> 16) & 0xFF));
+    }
+    return png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), 0, nullptr) != 0;
+}
+
+}  // namespace
+
+bool WritePng(const std::string& path, const TPixmap& pixmap) { return Write(path, pixmap, PNG_FORMAT_BGRA); }
+
+bool WritePngWithoutAlpha(const std::string& path, const TPixmap& pixmap) {
+    return Write(path, pixmap, PNG_FORMAT_BGR);
 }

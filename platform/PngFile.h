@@ -14,3 +14,5 @@ struct TPngPicture {
 std::optional<TPngPicture> ReadPng(const std::string& path);
 // Writes a pixmap as an RGBA PNG; false when the file cannot be written.
 bool WritePng(const std::string& path, const TPixmap& pixmap);
+// Writes only the colour channels (an RGB PNG).
+bool WritePngWithoutAlpha(const std::string& path, const TPixmap& pixmap);

@@ -1,20 +1,22 @@
-// Placeholder until the mixer output lands: every output reports absent, sounds stay silent.
+// The audio seam on SDL2 audio and SDL2_mixer.
 #include "platform/Audio.h"
 #include "platform/sdl/SdlShutdown.h"
+#include "platform/sdl/TSdlAudioOutput.h"
+#include "platform/sdl/TSdlChannel.h"
+#include "platform/sdl/TSdlSound.h"
 
-void AudioInit() {}
-bool AudioDriverExists(const std::string& /*name*/) { return false; }
-bool SetAudioDriver(const std::string& /*name*/) { return false; }
-SoundRef LoadSound(const std::string& /*path*/, int /*flags*/) { return nullptr; }
+void AudioInit() { TSdlAudioOutput::Register(); }
 
-namespace {
-class TSilentChannel : public TChannel {
-public:
-    void SetVolume(double /*volume*/) override {}
-    int Playing() override { return 0; }
-    void Stop() override {}
-};
-}  // namespace
+bool AudioDriverExists(const std::string& name) { return TSdlAudioOutput::Open(name); }
 
-ChannelRef AllocChannel() { return std::make_shared<TSilentChannel>(); }
-void ShutdownAudio() {}
+bool SetAudioDriver(const std::string& name) { return TSdlAudioOutput::Open(name); }
+
+SoundRef LoadSound(const std::string& path, int flags) { return TSdlSound::Load(path, flags); }
+
+ChannelRef AllocChannel() {
+    // A channel is only useful with a mixer behind it, chosen or not.
+    TSdlAudioOutput::EnsureOpen();
+    return std::make_shared<TSdlChannel>();
+}
+
+void ShutdownAudio() { TSdlAudioOutput::Shutdown(); }
