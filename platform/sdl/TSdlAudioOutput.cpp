@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Audio.h"
+#include "platform/sdl/SdlQuietAlsa.h"
 #include "platform/sdl/TSdlChannel.h"
 #include "platform/sdl/TSdlSound.h"
 
@@ -59,6 +60,7 @@ bool OpenFirst(const std::vector<const char*>& drivers) {
 void TSdlAudioOutput::Register() {
     const char* environment = SDL_getenv("SDL_AUDIODRIVER");
     EnvironmentDriver = environment ? environment : "";
+    SilenceAlsaMessages();
     if (!DecodersLoaded) Mix_Init(MIX_INIT_OGG);
     DecodersLoaded = true;
 }
