@@ -1,0 +1,68 @@
+// Effects through the real mixer, heard in the captured output.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "AudioCapture.h"
+#include "ToneFiles.h"
+#include "audio/TMusic.h"
+#include "platform/Audio.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr TTone EFFECT_TONE{1000, 0.1, 0.5};
+constexpr double FULL_SCALE = 32767;
+
+std::string EffectFile() {
+    const fs::path path = fs::temp_directory_path() / "glitzerpost-effect-tone.wav";
+    EXPECT_TRUE(WriteToneWav(path.string(), EFFECT_TONE));
+    return path.string();
+}
+
+struct TEffectCase {
+    const char* Name;
+    int EffectsOn;
+    double MasterVolume;
+};
+
+class EffectLoudness : public testing::TestWithParam<TEffectCase> {};
+
+}  // namespace
+
+TEST_P(EffectLoudness, FollowsTheSwitchAndTheMasterVolume) {
+    const TEffectCase& param = GetParam();
+    TAudioCapture capture(param.Name);
+    TMusic::DropSound = LoadSound(EffectFile(), 0);
+    ASSERT_TRUE(TMusic::DropSound);
+    TMusic::EffectsOn = param.EffectsOn;
+    TMusic::MasterVolume = param.MasterVolume;
+    TMusic::Drop();
+    ASSERT_TRUE(capture.WaitFrames(TAudioCapture::RATE / 2));
+    const std::vector<int16_t> samples = capture.Finish();
+    TMusic::DropSound = nullptr;
+    TMusic::EffectsOn = 1;
+
+    const std::vector<TSoundRun> runs = SoundRuns(samples, 0, 64);
+    if (param.EffectsOn == 0 || param.MasterVolume == 0) {
+        EXPECT_TRUE(runs.empty()) << "first sound at frame " << runs.front().First;
+        return;
+    }
+    ASSERT_EQ(runs.size(), 1u);
+    const TSoundRun run = runs.front();
+    EXPECT_NEAR(double(run.Last - run.First), EFFECT_TONE.Seconds * TAudioCapture::RATE, 100);
+    EXPECT_NEAR(PitchHertz(samples, run.First, run.Last), EFFECT_TONE.Hertz, 5);
+    // The mixer has 128 volume steps; the peak follows the volume to within one of them.
+    const double expected = FULL_SCALE * EFFECT_TONE.Amplitude * param.MasterVolume;
+    EXPECT_NEAR(PeakAmplitude(samples, run.First, run.Last + 1), expected,
+                FULL_SCALE * EFFECT_TONE.Amplitude / 128 + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Effects, EffectLoudness,
+    testing::Values(TEffectCase{"full", 1, 1.0}, TEffectCase{"half", 1, 0.5},
+                    TEffectCase{"start", 1, double(0.8f)}, TEffectCase{"quiet", 1, 0.1},
+                    TEffectCase{"zero", 1, 0.0}, TEffectCase{"off", 0, 1.0}),
+    [](const testing::TestParamInfo<TEffectCase>& param) { return std::string(param.param.Name); });
