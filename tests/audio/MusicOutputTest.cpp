@@ -36,11 +36,14 @@ TEST_P(MusicStart, PicksTheTrackBySlidesAndPlaysItAtVolumeTimesFade) {
     GameSlide->Value = param.Game;
     PracticeSlide->Value = param.Practice;
     TMusic::ControlMusic();
+    // While the window is black a started track is not heard: its volume follows the fade.
+    ASSERT_TRUE(TMusic::MusicChannel);
+    EXPECT_EQ(TMusic::MusicChannel->Playing(), param.ExpectedHertz != 0 ? 1 : 0);
     ASSERT_TRUE(capture.WaitFrames(RATE / 2));
     const std::vector<int16_t> samples = capture.Finish();
 
     const std::vector<TSoundRun> runs = SoundRuns(samples, 0, 256);
-    if (param.ExpectedHertz == 0) {
+    if (param.ExpectedHertz == 0 || param.Blackout == 1) {
         EXPECT_TRUE(runs.empty());
         return;
     }
@@ -57,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TStartCase{"black", 1, 0, 0, 0}, TStartCase{"half_faded", 0.5, 0, 0, 0},
                     TStartCase{"fading_in", 0.49, 0, 0, 440}, TStartCase{"menu", 0, 0, 0, 440},
                     TStartCase{"game_while_black", 1, 0.01, 0, 660},
+                    TStartCase{"game_fading_in", 0.75, 0.01, 0, 660},
                     TStartCase{"practice", 0, 0, 1, 660}),
     [](const testing::TestParamInfo<TStartCase>& param) { return std::string(param.param.Name); });
 
