@@ -1,0 +1,160 @@
+// The OpenGL renderer, read back pixel by pixel: blend modes, tinting, transforms,
+// sub-rectangles, filtering and batching.
+#include <gtest/gtest.h>
+
+#include "platform/Graphics.h"
+#include "platform/Program.h"
+#include "platform/sdl/SdlScreenshot.h"
+#include "platform/sdl/TGlRenderer.h"
+
+namespace {
+
+ImageRef Solid(int width, int height, uint32_t argb) {
+    TPixmap pixels(width, height);
+    for (uint32_t& pixel : pixels.Pixels) pixel = argb;
+    return CreateAnimImage(pixels, "solid", width, height, 0, 1);
+}
+
+struct Rgb {
+    int R, G, B;
+};
+
+Rgb At(const TPixmap& picture, int x, int y) {
+    const uint32_t pixel = picture.ReadPixel(x, y);
+    return {int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF)};
+}
+
+void ExpectNear(Rgb actual, Rgb expected, int tolerance = 2) {
+    EXPECT_NEAR(actual.R, expected.R, tolerance);
+    EXPECT_NEAR(actual.G, expected.G, tolerance);
+    EXPECT_NEAR(actual.B, expected.B, tolerance);
+}
+
+class RenderTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        PlatformInit();
+        SetAppTitle("Glitzerpost render test");
+        SetGraphicsDriverGL(2);
+        ASSERT_EQ(Graphics(800, 600, 0, 100, 0), 1) << GraphicsError();
+    }
+
+    // Every test starts from a known background and the start draw state.
+    void SetUp() override {
+        ResetDrawState();
+        SetBlend(BLEND_SOLID);
+        SetColor(0, 0, 255);
+        SetScale(200, 150);
+        DrawImage(White, 0, 0);
+        ResetDrawState();
+    }
+
+    void TearDown() override { Flip(0); }
+
+    inline static ImageRef White = Solid(4, 4, 0xFFFFFFFFu);
+};
+
+}  // namespace
+
+TEST_F(RenderTest, BlendModesCombineWithTheBackgroundAsTheirNamesSay) {
+    struct Case {
+        const char* Name;
+        int Blend;
+        uint32_t Texel;
+        double Alpha;
+        Rgb Expected;
+    };
+    const Case cases[] = {
+        {"solid ignores alpha", BLEND_SOLID, 0x40FF0000u, 1, {255, 0, 0}},
+        {"alpha mixes by alpha", BLEND_ALPHA, 0xFFFF0000u, 0.5, {128, 0, 127}},
+        {"alpha of the picture counts too", BLEND_ALPHA, 0x80FF0000u, 1, {128, 0, 127}},
+        {"light adds", BLEND_LIGHT, 0xFFFF0000u, 1, {255, 0, 255}},
+        {"light adds by alpha", BLEND_LIGHT, 0xFF00FF00u, 0.5, {0, 128, 255}},
+        {"shade multiplies", BLEND_SHADE, 0xFF808080u, 1, {0, 0, 128}},
+        {"mask keeps what passes", BLEND_MASK, 0x99FF0000u, 1, {255, 0, 0}},
+        {"mask drops what does not", BLEND_MASK, 0x66FF0000u, 1, {0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        SetBlend(c.Blend);
+        SetAlpha(c.Alpha);
+        DrawImage(Solid(16, 16, c.Texel), 100, 100);
+        const TPixmap picture = GrabBackBuffer();
+        ExpectNear(At(picture, 108, 108), c.Expected);
+        ExpectNear(At(picture, 90, 90), {0, 0, 255});
+    }
+}
+
+TEST_F(RenderTest, ColourTintsThePicture) {
+    SetBlend(BLEND_ALPHA);
+    SetColor(255, 128, 0);
+    DrawImage(White, 50, 50);
+    ExpectNear(At(GrabBackBuffer(), 52, 52), {255, 128, 0});
+}
+
+TEST_F(RenderTest, TransformsPlaceThePixelsWhereTheyBelong) {
+    SetBlend(BLEND_ALPHA);
+    const ImageRef red = Solid(40, 20, 0xFFFF0000u);
+    MidHandleImage(red);
+    SetRotation(90);  // 20 wide, 40 high around (400, 300)
+    SetScale(1, 1);
+    DrawImage(red, 400, 300);
+    SetRotation(0);
+    SetScale(2, 2);
+    SetOrigin(100, 0);
+    DrawImage(Solid(10, 10, 0xFF00FF00u), 500, 100);  // covers 600..620 x 100..120
+    const TPixmap picture = GrabBackBuffer();
+    ExpectNear(At(picture, 400, 282), {255, 0, 0});
+    ExpectNear(At(picture, 400, 318), {255, 0, 0});
+    ExpectNear(At(picture, 385, 300), {0, 0, 255});
+    ExpectNear(At(picture, 415, 300), {0, 0, 255});
+    ExpectNear(At(picture, 618, 118), {0, 255, 0});
+    ExpectNear(At(picture, 622, 110), {0, 0, 255});
+    ExpectNear(At(picture, 505, 105), {0, 0, 255});
+}
+
+TEST_F(RenderTest, SubRectangleDrawsOnlyItsPartOfTheFrame) {
+    TPixmap halves(32, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 32; ++x) halves.WritePixel(x, y, x < 16 ? 0xFFFF0000u : 0xFF00FF00u);
+    const ImageRef image = CreateAnimImage(halves, "halves", 32, 8, 0, 1);
+    SetBlend(BLEND_ALPHA);
+    SetScale(0.5, 1);
+    DrawSubImageRect(image, 200, 200, 16, 8, 16, 0, 16, 8);  // the green half, 8 pixels wide
+    const TPixmap picture = GrabBackBuffer();
+    ExpectNear(At(picture, 201, 204), {0, 255, 0});
+    ExpectNear(At(picture, 206, 204), {0, 255, 0});
+    ExpectNear(At(picture, 210, 204), {0, 0, 255});
+}
+
+TEST_F(RenderTest, ScaledPicturesAreFilteredAndClampedAtTheirEdges) {
+    TPixmap ramp(2, 1);
+    ramp.WritePixel(0, 0, 0xFF000000u);
+    ramp.WritePixel(1, 0, 0xFFFFFFFFu);
+    const ImageRef image = CreateAnimImage(ramp, "ramp", 2, 1, 0, 1);
+    SetBlend(BLEND_SOLID);
+    SetScale(100, 10);
+    DrawImage(image, 300, 400);  // 200 x 10
+    const TPixmap picture = GrabBackBuffer();
+    // Bilinear in the middle, the edge colours held out to the ends (no wrap, no neighbour).
+    EXPECT_NEAR(At(picture, 400, 405).R, 128, 4);
+    EXPECT_NEAR(At(picture, 300, 405).R, 0, 2);
+    EXPECT_NEAR(At(picture, 499, 405).R, 255, 2);
+}
+
+TEST_F(RenderTest, QuadsShareDrawCallsUntilTheStateChanges) {
+    TGlRenderer* renderer = CurrentRenderer();
+    ASSERT_NE(renderer, nullptr);
+    Flip(0);  // the background of SetUp counts in its own frame
+    SetBlend(BLEND_ALPHA);
+    for (int i = 0; i < 500; ++i) DrawImage(White, i, i);
+    Flip(0);
+    EXPECT_EQ(renderer->DrawCallsLastFrame(), 1);
+    for (int i = 0; i < 10; ++i) {
+        SetBlend(i % 2 ? BLEND_ALPHA : BLEND_LIGHT);
+        DrawImage(White, i, i);
+    }
+    Flip(0);
+    EXPECT_EQ(renderer->DrawCallsLastFrame(), 10);
+}
