@@ -22,6 +22,15 @@ std::string EffectFile() {
     return path.string();
 }
 
+// Long enough to be sure it still plays while the test looks.
+constexpr TTone LONG_TONE{1000, 2, 0.5};
+
+std::string LongToneFile() {
+    const fs::path path = fs::temp_directory_path() / "glitzerpost-long-tone.wav";
+    EXPECT_TRUE(WriteToneWav(path.string(), LONG_TONE));
+    return path.string();
+}
+
 struct TEffectCase {
     const char* Name;
     int EffectsOn;
@@ -66,3 +75,46 @@ INSTANTIATE_TEST_SUITE_P(
                     TEffectCase{"start", 1, double(0.8f)}, TEffectCase{"quiet", 1, 0.1},
                     TEffectCase{"zero", 1, 0.0}, TEffectCase{"off", 0, 1.0}),
     [](const testing::TestParamInfo<TEffectCase>& param) { return std::string(param.param.Name); });
+
+TEST(EffectChannels, OverlapFreelyAndEachStaysTruthfulAcrossManyPlays) {
+    TAudioCapture capture("overlap");
+    SoundRef tone = LoadSound(LongToneFile(), 0);
+    ASSERT_TRUE(tone);
+    // More channels than the mixer starts with voices: each one gets a voice of its own.
+    std::vector<ChannelRef> channels;
+    for (int i = 0; i < 40; ++i) {
+        channels.push_back(AllocChannel());
+        channels.back()->SetVolume(0.01);
+        tone->Play(channels.back());
+    }
+    for (const ChannelRef& channel : channels) EXPECT_EQ(channel->Playing(), 1);
+    channels[3]->Stop();
+    EXPECT_EQ(channels[3]->Playing(), 0);
+    EXPECT_EQ(channels[4]->Playing(), 1);
+    // Once the sounds are over, a freed voice goes to a new channel; the old owners do not
+    // mistake its sound for theirs.
+    ASSERT_TRUE(capture.WaitFrames(size_t(LONG_TONE.Seconds * TAudioCapture::RATE) + 4096));
+    for (const ChannelRef& channel : channels) EXPECT_EQ(channel->Playing(), 0);
+    ChannelRef newcomer = tone->Play(nullptr);
+    EXPECT_EQ(newcomer->Playing(), 1);
+    for (const ChannelRef& channel : channels) EXPECT_EQ(channel->Playing(), 0);
+}
+
+TEST(EffectChannels, VolumeChangeReachesTheSoundPlaying) {
+    TAudioCapture capture("volume-change");
+    SoundRef tone = LoadSound(LongToneFile(), 0);
+    ASSERT_TRUE(tone);
+    ChannelRef channel = AllocChannel();
+    channel->SetVolume(1);
+    tone->Play(channel);
+    ASSERT_TRUE(capture.WaitFrames(TAudioCapture::RATE / 4));
+    channel->SetVolume(0.25);
+    const size_t changedAt = capture.FramesWritten();
+    ASSERT_TRUE(capture.WaitFrames(TAudioCapture::RATE / 4));
+    const std::vector<int16_t> samples = capture.Finish();
+    const std::vector<TSoundRun> runs = SoundRuns(samples, 0, 64);
+    ASSERT_FALSE(runs.empty());
+    const double full = FULL_SCALE * LONG_TONE.Amplitude;
+    EXPECT_NEAR(PeakAmplitude(samples, runs[0].First, changedAt - 1024), full, full / 100);
+    EXPECT_NEAR(PeakAmplitude(samples, changedAt + 1024, changedAt + 10000), full / 4, full / 100);
+}
