@@ -1,0 +1,53 @@
+# Helpers for driving the real game under Xvfb. Sourced by the end-to-end tests.
+set -euo pipefail
+
+GAME=$1
+CLOSE_WINDOW=$2
+WORK=$(mktemp -d)
+GAME_PID=""
+
+cleanup() {
+    if [[ -n "$GAME_PID" ]] && kill -0 "$GAME_PID" 2>/dev/null; then kill "$GAME_PID"; fi
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+now_ms() { date +%s%3N; }
+
+start_game() {
+    SDL_AUDIODRIVER=dummy "$GAME" >"$WORK/stdout" 2>"$WORK/stderr" &
+    GAME_PID=$!
+    WINDOW=""
+    for _ in $(seq 100); do
+        WINDOW=$(xdotool search --name '^Glitzerpost$' 2>/dev/null | head -1 || true)
+        [[ -n "$WINDOW" ]] && break
+        sleep 0.05
+    done
+    [[ -n "$WINDOW" ]] || fail "no window titled Glitzerpost appeared"
+}
+
+# Waits for the game to end and sets EXIT_STATUS; fails after the given seconds.
+wait_exit() {
+    local limit_ms=$(( $1 * 1000 )) start
+    start=$(now_ms)
+    while kill -0 "$GAME_PID" 2>/dev/null; do
+        (( $(now_ms) - start < limit_ms )) || fail "the game did not end within $1 s"
+        sleep 0.02
+    done
+    EXIT_STATUS=0
+    wait "$GAME_PID" || EXIT_STATUS=$?
+    GAME_PID=""
+}
+
+# A screenshot of the game window alone, in window pixels.
+screenshot() { xwd -id "$WINDOW" -silent | /usr/bin/convert xwd:- "$WORK/$1.png"; }
+
+# Prints "r g b" of a pixel of a screenshot.
+pixel() {
+    /usr/bin/convert "$WORK/$1.png" -format '%[fx:int(255*p{'"$2"','"$3"'}.r)] %[fx:int(255*p{'"$2"','"$3"'}.g)] %[fx:int(255*p{'"$2"','"$3"'}.b)]' info:
+}
