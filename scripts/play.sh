@@ -1,0 +1,7 @@
+#!/bin/bash
+# Builds the game if needed and starts it from the repository root, where its pictures,
+# sounds and highscore file live.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+exec ./build/glitzerpost

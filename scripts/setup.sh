@@ -1,0 +1,33 @@
+#!/bin/bash
+# Installs what the game needs to build and test, then builds it (optimised, warnings as
+# errors). Used by play.sh and test.sh; safe to run again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACKAGES=(
+    # build
+    build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev libvorbis-dev
+    libogg-dev libepoxy-dev libx11-dev libgtest-dev libbenchmark-dev
+    # OpenGL without a graphics card, and the headless desktop the tests drive
+    libgl1-mesa-dri libegl-mesa0 xvfb xauth xdotool x11-apps imagemagick
+    # the art regeneration check
+    librsvg2-bin python3-pil python3-numpy libraqm0
+)
+
+missing=()
+for package in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")
+done
+if (( ${#missing[@]} > 0 )); then
+    if [[ $(id -u) -ne 0 ]]; then
+        echo "Please install the missing packages first:" >&2
+        echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+        exit 1
+    fi
+    echo "Installing ${missing[*]}"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+cmake --preset default >/dev/null
+cmake --build --preset default -j"$(nproc)"
