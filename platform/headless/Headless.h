@@ -13,6 +13,8 @@
 #include "platform/Events.h"
 #include "platform/TDrawCommand.h"
 
+class TChannel;
+
 namespace Headless {
 
 // RunProgram's result when the frame script stopped the run.
@@ -65,5 +67,7 @@ const std::vector<TSoundPlay>& SoundsPlayed();
 std::string SelectedAudioOutput();
 // Ends every sound that is playing, as if each had reached its end.
 void FinishPlaying();
+// The volume a channel of this back end is set to.
+double ChannelVolume(const TChannel& channel);
 
 }  // namespace Headless

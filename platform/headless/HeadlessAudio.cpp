@@ -65,6 +65,10 @@ void FinishPlaying() {
     }
 }
 
+double ChannelVolume(const TChannel& channel) {
+    return static_cast<const THeadlessChannel&>(channel).Volume;
+}
+
 }  // namespace Headless
 
 void AudioInit() {}

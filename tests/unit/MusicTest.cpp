@@ -27,7 +27,7 @@ constexpr int FADED_IN = 160;
 // The first frame with BlackoutSlide below 0.5 (760 ms into the fade).
 constexpr int HALF_FADED = 77;
 
-int32_t FrameMillis(int frame) { return 1000 + 10 * (frame - 1); }
+int32_t MillisOfFrame(int frame) { return 1000 + 10 * (frame - 1); }
 double Fade(int frame) { return std::min(1.0, 10.0 * (frame - 1) / 1500.0); }
 
 // The control's state lives as long as the program; each replay starts it as at start-up.
@@ -37,14 +37,6 @@ void ResetControl() {
     TMusic::EffectsOn = 1;
     TMusic::MusicOn = 1;
     TMusic::VolumeDrag = 0;
-}
-
-std::vector<Headless::TSoundPlay> PlaysOf(const std::string& path) {
-    std::vector<Headless::TSoundPlay> found;
-    for (const Headless::TSoundPlay& play : Headless::SoundsPlayed()) {
-        if (play.Path == path) found.push_back(play);
-    }
-    return found;
 }
 
 class Music : public testing::Test {
@@ -117,7 +109,9 @@ TEST_P(VolumeBar, DrawsTwoPartsSplitAtTheVolume) {
             EXPECT_EQ(parts[i].Blue, 170);
         }
         // On screen the two parts join and end at x 126.
-        if (!parts.empty()) EXPECT_NEAR(parts.back().CornerX[1], 126, 1e-4);
+        if (!parts.empty()) {
+            EXPECT_NEAR(parts.back().CornerX[1], 126, 1e-4);
+        }
     });
     replay.Run(param.Frame);
 }
@@ -231,7 +225,7 @@ TEST_F(Music, VolumeFollowsTheHeldButtonAnywhereUntilReleased) {
         {203, 102, 20, 0, 0.5, 1},
         {204, 102, 20, -1, 0.5, 0},        // released
         {205, 120, 20, 0, 0.5, 0},         // moving over the bar without the button
-        {206, 400, 400, 1, 0.5, 0},        // pressing away from the bar starts nothing
+        {206, 780, 580, 1, 0.5, 0},        // pressing away from the bar (and the menu) starts nothing
         {207, 114, 25, 0, 0.75, 1},        // ... until the held button moves onto it
         {208, 114, 34, 0, 0.75, 1},        // leaving it downwards keeps the drag
         {209, 90, 100, 0, 0.25, 1},
@@ -300,10 +294,12 @@ TEST_P(MusicChoice, PlaysTheTracksAtTheFramesExpected) {
     for (size_t i = 0; i < plays.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "play " << i);
         EXPECT_EQ(plays[i].Path, *param.Plays[i].Track);
-        EXPECT_EQ(plays[i].Millis, FrameMillis(param.Plays[i].Frame));
+        EXPECT_EQ(plays[i].Millis, MillisOfFrame(param.Plays[i].Frame));
         // Started at the volume times the fade of its frame.
         EXPECT_NEAR(plays[i].Volume, START_VOLUME * Fade(param.Plays[i].Frame), 1e-12);
-        if (i > 0) EXPECT_NE(plays[i].Channel, plays[i - 1].Channel);
+        if (i > 0) {
+            EXPECT_NE(plays[i].Channel, plays[i - 1].Channel);
+        }
     }
 }
 
