@@ -1,8 +1,8 @@
 """Minimal WAV reading and writing for the sound pipeline.
 
-Reads 16/24/32-bit PCM and 32/64-bit float WAV (FluidSynth writes float when
-asked, SoX writes either); writes 16-bit PCM without dithering so the output
-is byte-for-byte reproducible.
+Reads the two kinds the pipeline meets: 32-bit float (FluidSynth's and SoX's
+output as asked for) and 16-bit PCM (the finished effects); writes 16-bit PCM
+without dithering so the output is byte-for-byte reproducible.
 """
 import struct
 
@@ -35,17 +35,10 @@ def read_wav(path):
     tag, channels, rate, _, _, bits = struct.unpack_from("<HHIIHH", fmt)
     if tag == FORMAT_EXTENSIBLE:
         tag = struct.unpack_from("<H", fmt, 24)[0]
-    if tag == FORMAT_FLOAT and bits in (32, 64):
-        samples = np.frombuffer(payload, dtype=f"<f{bits // 8}").astype(np.float64)
+    if tag == FORMAT_FLOAT and bits == 32:
+        samples = np.frombuffer(payload, dtype="<f4").astype(np.float64)
     elif tag == FORMAT_PCM and bits == 16:
         samples = np.frombuffer(payload, dtype="<i2") / 32768.0
-    elif tag == FORMAT_PCM and bits == 32:
-        samples = np.frombuffer(payload, dtype="<i4") / 2147483648.0
-    elif tag == FORMAT_PCM and bits == 24:
-        raw = np.frombuffer(payload, dtype=np.uint8).reshape(-1, 3).astype(np.int32)
-        value = raw[:, 0] | (raw[:, 1] << 8) | (raw[:, 2] << 16)
-        value = np.where(value >= 1 << 23, value - (1 << 24), value)
-        samples = value / 8388608.0
     else:
         raise ValueError(f"{path}: unsupported WAV format {tag}/{bits} bit")
     frames = len(samples) // channels
@@ -54,8 +47,6 @@ def read_wav(path):
 
 def write_wav16(path, samples, rate):
     """Write float samples (frames, channels) in [-1, 1] as 16-bit PCM."""
-    if samples.ndim == 1:
-        samples = samples[:, None]
     channels = samples.shape[1]
     ints = np.clip(np.round(samples * 32767.0), -32768, 32767).astype("<i2")
     payload = ints.tobytes()
