@@ -40,6 +40,15 @@ int FadeGrey() { return int((1 - BlackoutSlide->Value) * 255); }
 }  // namespace
 
 int TGame::Main() {
+    Open();
+    while (!UserInput->AppTerminate()) {
+        Frame();
+        FrameTimer->Wait();
+    }
+    EndProgram(0);
+}
+
+int TGame::Open() {
     SetGraphicsDriverGL(2);
     if (!Graphics(SCREEN_WIDTH, SCREEN_HEIGHT, 0, FRAME_HERTZ, 0)) {
         FatalError(std::string("cannot open the window: ") + GraphicsError());
@@ -55,11 +64,7 @@ int TGame::Main() {
     SeedRnd(MilliSecs());
 
     CurrentMillis = MilliSecs();
-    while (!UserInput->AppTerminate()) {
-        Frame();
-        FrameTimer->Wait();
-    }
-    EndProgram(0);
+    return 0;
 }
 
 int TGame::Frame() {

@@ -22,6 +22,8 @@ public:
     static int GameOverHS();
     // Draws the mouse pointer.
     static int Pointer();
+    // Everything Main does before its loop: window, sound, slides, random seed, clock.
+    static int Open();
     // One pass of the frame loop (everything but the wait for the timer).
     static int Frame();
 };

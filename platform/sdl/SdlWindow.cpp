@@ -7,6 +7,7 @@
 #include "platform/Program.h"
 #include "platform/TDrawCommand.h"
 #include "platform/sdl/SdlShutdown.h"
+#include "platform/sdl/TFrameTrace.h"
 #include "platform/sdl/TGlRenderer.h"
 
 namespace {
@@ -14,6 +15,7 @@ namespace {
 SDL_Window* Window = nullptr;
 SDL_GLContext Context = nullptr;
 TGlRenderer Renderer;
+TFrameTrace Trace;
 bool RendererReady = false;
 std::string LastError;
 int BackBuffers = 2;
@@ -41,12 +43,14 @@ bool OpenWindow(int width, int height) {
     std::string error;
     if (!Renderer.Init(width, height, error)) return Fail(error);
     RendererReady = true;
+    Trace.Open();
     return true;
 }
 
 }  // namespace
 
 void ShutdownWindow() {
+    Trace.Write();
     if (RendererReady) Renderer.Release();
     RendererReady = false;
     if (Context) SDL_GL_DeleteContext(Context);
@@ -68,6 +72,7 @@ void Flip(int /*sync*/) {
     if (!RendererReady) return;
     Renderer.EndFrame();
     SDL_GL_SwapWindow(Window);
+    Trace.FramePresented();
 }
 
 void HideMouse() { SDL_ShowCursor(SDL_DISABLE); }

@@ -1,0 +1,84 @@
+#!/usr/bin/python3
+"""Measures the real game binary in a real X window (Xvfb, Mesa llvmpipe).
+
+- start-up: from the moment the process is started to the first presented frame;
+- CPU: the game's process CPU time while its menu runs, against a minimal SDL2 program
+  (bench/reference_window.cpp) that only draws one full-window picture per frame at 100 Hz,
+  both measured in this run over the same span;
+- pacing: frames per second and the 99th percentile of the intervals between frames.
+
+Usage: bench/window_bench.py BUILD-DIR [SECONDS]   (re-runs itself under xvfb-run when
+there is no display). Build the targets glitzerpost, reference_window and close_window first.
+"""
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICKS  # utime + stime
+
+
+def window_of(title):
+    for _ in range(200):
+        found = subprocess.run(["xdotool", "search", "--name", f"^{title}$"], capture_output=True, text=True)
+        if found.stdout.strip():
+            return found.stdout.split()[0]
+        time.sleep(0.025)
+    raise SystemExit(f"no window titled {title}")
+
+
+def measure(command, title, settle, seconds, close, env):
+    process = subprocess.Popen(command, env=env)
+    started = time.monotonic_ns()
+    window = window_of(title)
+    time.sleep(settle)
+    cpu_before, wall_before = cpu_seconds(process.pid), time.monotonic()
+    time.sleep(seconds)
+    cpu_after, wall_after = cpu_seconds(process.pid), time.monotonic()
+    subprocess.run([close, window], check=True)
+    process.wait(timeout=10)
+    return started, (cpu_after - cpu_before) / (wall_after - wall_before)
+
+
+def main():
+    if not os.environ.get("DISPLAY"):
+        os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", sys.executable, *sys.argv])
+    build = os.path.abspath(sys.argv[1])
+    seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
+    close = os.path.join(build, "tests", "close_window")
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+
+    with tempfile.NamedTemporaryFile(suffix=".trace") as trace:
+        game_env = dict(env, GLITZERPOST_FRAME_TRACE=trace.name)
+        started, game_cpu = measure([os.path.join(build, "glitzerpost")], "Glitzerpost", 2.0, seconds, close, game_env)
+        times = [int(line) for line in open(trace.name) if line.strip()]
+    _, reference_cpu = measure([os.path.join(build, "bench", "reference_window"), "grafiken/Hintergrund.png"],
+                               "Reference", 2.0, seconds, close, env)
+
+    first_frame_ms = (times[0] - started) / 1e6
+    # The span measured for CPU: after the 2 s settling, the next `seconds`.
+    steady = [t for t in times if times[0] + 2.5e9 <= t <= times[0] + (2.0 + seconds) * 1e9]
+    intervals = [(b - a) / 1e6 for a, b in zip(steady, steady[1:])]
+    fps = (len(steady) - 1) / ((steady[-1] - steady[0]) / 1e9)
+    p99 = statistics.quantiles(intervals, n=100)[98]
+    ratio = game_cpu / reference_cpu
+
+    print(f"first frame after start:        {first_frame_ms:7.1f} ms   (target <= 300)")
+    print(f"game CPU in the menu:           {game_cpu * 100:7.1f} % of a core")
+    print(f"reference CPU (one picture):    {reference_cpu * 100:7.1f} % of a core")
+    print(f"ratio game / reference:         {ratio:7.2f}      (target <= 1.5)")
+    print(f"frames per second:              {fps:7.2f}      (target 100 +- 1)")
+    print(f"99th percentile frame interval: {p99:7.2f} ms   (target <= 12)")
+    print(f"longest frame interval:         {max(intervals):7.2f} ms")
+
+
+if __name__ == "__main__":
+    main()
