@@ -7,11 +7,17 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "platform/Audio.h"
 #include "platform/sdl/SdlShutdown.h"
 
-TAudioCapture::TAudioCapture(const std::string& name)
-    : Path((std::filesystem::temp_directory_path() / ("glitzerpost-" + name + ".raw")).string()) {
+std::string ScratchPath(const std::string& name) {
+    const std::string unique = "glitzerpost-" + std::to_string(getpid()) + "-" + name;
+    return (std::filesystem::temp_directory_path() / unique).string();
+}
+
+TAudioCapture::TAudioCapture(const std::string& name) : Path(ScratchPath(name + ".raw")) {
     std::filesystem::remove(Path);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", Path.c_str(), 1);

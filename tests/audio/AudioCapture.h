@@ -29,6 +29,9 @@ private:
     bool Running = false;
 };
 
+// A path in the temporary directory that no other test process uses at the same time.
+std::string ScratchPath(const std::string& name);
+
 // Analysis of interleaved stereo samples; frame positions count stereo pairs.
 struct TSoundRun {
     size_t First = 0;  // first frame louder than the threshold

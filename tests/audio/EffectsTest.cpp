@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 
 #include "AudioCapture.h"
 #include "ToneFiles.h"
@@ -11,24 +10,23 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
 constexpr TTone EFFECT_TONE{1000, 0.1, 0.5};
 constexpr double FULL_SCALE = 32767;
 
 std::string EffectFile() {
-    const fs::path path = fs::temp_directory_path() / "glitzerpost-effect-tone.wav";
-    EXPECT_TRUE(WriteToneWav(path.string(), EFFECT_TONE));
-    return path.string();
+    const std::string path = ScratchPath("effect-tone.wav");
+    EXPECT_TRUE(WriteToneWav(path, EFFECT_TONE));
+    return path;
 }
 
 // Long enough to be sure it still plays while the test looks.
 constexpr TTone LONG_TONE{1000, 2, 0.5};
 
 std::string LongToneFile() {
-    const fs::path path = fs::temp_directory_path() / "glitzerpost-long-tone.wav";
-    EXPECT_TRUE(WriteToneWav(path.string(), LONG_TONE));
-    return path.string();
+    const std::string path = ScratchPath("long-tone.wav");
+    EXPECT_TRUE(WriteToneWav(path, LONG_TONE));
+    return path;
 }
 
 struct TEffectCase {

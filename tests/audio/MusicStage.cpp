@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AudioCapture.h"
 #include "audio/TMusic.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
@@ -12,7 +13,7 @@
 namespace fs = std::filesystem;
 
 TMusicStage::TMusicStage(const TStageTones& tones)
-    : Home(fs::current_path()), Scratch(fs::temp_directory_path() / "glitzerpost-music-stage") {
+    : Home(fs::current_path()), Scratch(ScratchPath("music-stage")) {
     fs::remove_all(Scratch);
     fs::create_directories(Scratch / "sound");
     EXPECT_TRUE(WriteToneOgg((Scratch / "sound/Tannenwind - Jingle Bells Jazz version.ogg").string(),

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "AudioCapture.h"
 #include "ToneFiles.h"
 #include "audio/TMusic.h"
 #include "platform/Audio.h"
@@ -76,7 +77,7 @@ bool SomeOutputOpens() {
 TEST(NoAudioDevice, GameRunsOnTheDummyOutputAndSoundsStillPlay) {
     if (SomeOutputOpens()) GTEST_SKIP() << "this machine has a working sound output";
     const fs::path home = fs::current_path();
-    const fs::path scratch = fs::temp_directory_path() / "glitzerpost-no-device";
+    const fs::path scratch = ScratchPath("no-device");
     fs::remove_all(scratch);
     fs::create_directories(scratch / "sound");
     fs::copy(home / "grafiken", scratch / "grafiken");

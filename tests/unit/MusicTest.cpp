@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <utility>
 
+#include <unistd.h>
+
 #include "Replay.h"
 #include "audio/TMusic.h"
 #include "platform/Events.h"
@@ -368,7 +370,7 @@ TEST_F(Music, MusicVolumeFollowsTheBarAndTheFadeEveryFrame) {
 TEST_F(Music, MissingSoundFilesLeaveTheGameSilentAndTheControlWorking) {
     namespace fs = std::filesystem;
     const fs::path home = fs::current_path();
-    const fs::path scratch = fs::temp_directory_path() / "glitzerpost-no-sounds";
+    const fs::path scratch = fs::temp_directory_path() / ("glitzerpost-no-sounds-" + std::to_string(getpid()));
     fs::remove_all(scratch);
     fs::create_directories(scratch);
     fs::copy(home / "grafiken", scratch / "grafiken");
