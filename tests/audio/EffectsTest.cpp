@@ -10,7 +10,6 @@
 
 namespace {
 
-
 constexpr TTone EFFECT_TONE{1000, 0.1, 0.5};
 constexpr double FULL_SCALE = 32767;
 
