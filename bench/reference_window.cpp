@@ -28,17 +28,22 @@ int main(int argc, char** argv) {
     SDL_UpdateTexture(texture, nullptr, pixels.data(), int(image.width * 4));
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
 
-    Uint64 next = SDL_GetTicks64();
+    const Uint64 start = SDL_GetTicks64();
+    Uint64 next = start;
+    long frames = 0;
     for (;;) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) {
+                // The measuring script checks that the yardstick really ran at 100 Hz.
+                std::printf("%.2f frames per second\n", double(frames) * 1000.0 / double(SDL_GetTicks64() - start));
                 SDL_Quit();
                 return 0;
             }
         }
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);
         SDL_RenderPresent(renderer);
+        ++frames;
         next += 10;
         const Uint64 now = SDL_GetTicks64();
         if (next > now) SDL_Delay(Uint32(next - now));

@@ -60,7 +60,8 @@ def main():
         game_env = dict(env, GLITZERPOST_FRAME_TRACE=trace.name)
         started, game_cpu = measure([os.path.join(build, "glitzerpost")], "Glitzerpost", 2.0, seconds, close, game_env)
         times = [int(line) for line in open(trace.name) if line.strip()]
-    _, reference_cpu = measure([os.path.join(build, "bench", "reference_window"), "grafiken/Hintergrund.png"],
+    reference = os.path.join(build, "bench", "reference_window")
+    _, reference_cpu = measure([reference, "grafiken/Hintergrund.png"],
                                "Reference", 2.0, seconds, close, env)
 
     first_frame_ms = (times[0] - started) / 1e6
@@ -68,7 +69,8 @@ def main():
     steady = [t for t in times if times[0] + 2.5e9 <= t <= times[0] + (2.0 + seconds) * 1e9]
     intervals = [(b - a) / 1e6 for a, b in zip(steady, steady[1:])]
     fps = (len(steady) - 1) / ((steady[-1] - steady[0]) / 1e9)
-    p99 = statistics.quantiles(intervals, n=100)[98]
+    percentiles = statistics.quantiles(intervals, n=1000)
+    p50, p90, p99 = percentiles[499], percentiles[899], percentiles[989]
     ratio = game_cpu / reference_cpu
 
     print(f"first frame after start:        {first_frame_ms:7.1f} ms   (target <= 300)")
@@ -76,6 +78,7 @@ def main():
     print(f"reference CPU (one picture):    {reference_cpu * 100:7.1f} % of a core")
     print(f"ratio game / reference:         {ratio:7.2f}      (target <= 1.5)")
     print(f"frames per second:              {fps:7.2f}      (target 100 +- 1)")
+    print(f"frame interval p50 / p90:       {p50:7.2f} / {p90:.2f} ms")
     print(f"99th percentile frame interval: {p99:7.2f} ms   (target <= 12)")
     print(f"longest frame interval:         {max(intervals):7.2f} ms")
 

@@ -4,6 +4,7 @@
 
 #include "platform/Events.h"
 #include "platform/TTimer.h"
+#include "platform/sdl/SdlPresent.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ public:
         }
         const int passed = int(ticks - Seen);
         Seen = ticks;
+        PresentPendingFrame();
         return passed;
     }
 

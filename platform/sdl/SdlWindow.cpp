@@ -6,6 +6,7 @@
 #include "platform/Graphics.h"
 #include "platform/Program.h"
 #include "platform/TDrawCommand.h"
+#include "platform/sdl/SdlPresent.h"
 #include "platform/sdl/SdlShutdown.h"
 #include "platform/sdl/TFrameTrace.h"
 #include "platform/sdl/TGlRenderer.h"
@@ -17,6 +18,7 @@ SDL_GLContext Context = nullptr;
 TGlRenderer Renderer;
 TFrameTrace Trace;
 bool RendererReady = false;
+bool SwapPending = false;
 std::string LastError;
 int BackBuffers = 2;
 
@@ -53,6 +55,7 @@ void ShutdownWindow() {
     Trace.Write();
     if (RendererReady) Renderer.Release();
     RendererReady = false;
+    SwapPending = false;
     if (Context) SDL_GL_DeleteContext(Context);
     Context = nullptr;
     if (Window) SDL_DestroyWindow(Window);
@@ -70,7 +73,15 @@ const char* GraphicsError() { return LastError.c_str(); }
 
 void Flip(int /*sync*/) {
     if (!RendererReady) return;
+    PresentPendingFrame();
     Renderer.EndFrame();
+    glFlush();
+    SwapPending = true;
+}
+
+void PresentPendingFrame() {
+    if (!SwapPending) return;
+    SwapPending = false;
     SDL_GL_SwapWindow(Window);
     Trace.FramePresented();
 }
@@ -78,5 +89,7 @@ void Flip(int /*sync*/) {
 void HideMouse() { SDL_ShowCursor(SDL_DISABLE); }
 
 void BackendDraw(const TDrawCommand& command) {
-    if (RendererReady) Renderer.Draw(command);
+    if (!RendererReady) return;
+    PresentPendingFrame();
+    Renderer.Draw(command);
 }

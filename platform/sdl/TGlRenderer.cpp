@@ -26,15 +26,26 @@ void main() {
 }
 )";
 
-const char* const FragmentShader = R"(#version 330 core
+// The plain shader is the whole work of almost every quad; software GL runs such a
+// texture-times-colour shader on a fast path, so the alpha test has a shader of its own.
+const char* const PlainFragmentShader = R"(#version 330 core
 in vec2 uv;
 in vec4 tint;
 uniform sampler2D picture;
-uniform float alphaTest;
+out vec4 fragment;
+void main() {
+    fragment = texture(picture, uv) * tint;
+}
+)";
+
+const char* const MaskedFragmentShader = R"(#version 330 core
+in vec2 uv;
+in vec4 tint;
+uniform sampler2D picture;
 out vec4 fragment;
 void main() {
     vec4 colour = texture(picture, uv) * tint;
-    if (colour.a < alphaTest) discard;
+    if (colour.a < 0.5) discard;
     fragment = colour;
 }
 )";
@@ -54,6 +65,16 @@ bool Compile(GLenum kind, const char* source, GLuint& shader, std::string& error
 
 int NextGeneration = 0;
 
+// A quad that shows its source pixel for pixel: not turned, not scaled, on whole pixels.
+// There bilinear filtering samples texel centres only and gives exactly what nearest
+// sampling gives, and nearest sampling costs a software GL a quarter of the texel reads.
+bool PixelExact(const TDrawCommand& command) {
+    return command.Rotation == 0 && std::fabs(command.ScaleX) == 1 && std::fabs(command.ScaleY) == 1 &&
+           command.W == command.SrcW && command.H == command.SrcH &&
+           command.CornerX[0] == std::floor(command.CornerX[0]) &&
+           command.CornerY[0] == std::floor(command.CornerY[0]);
+}
+
 uint32_t PackColour(const TDrawCommand& command) {
     const auto alpha = uint32_t(std::lround(command.Alpha * 255));
     return uint32_t(command.Red) | (uint32_t(command.Green) << 8) | (uint32_t(command.Blue) << 16) |
@@ -66,28 +87,38 @@ TGlRenderer* Current = nullptr;
 
 TGlRenderer* CurrentRenderer() { return Current; }
 
-bool TGlRenderer::Init(int width, int height, std::string& error) {
+bool TGlRenderer::Link(const char* fragmentSource, int width, int height, unsigned& program,
+                       std::string& error) {
     GLuint vertex = 0, fragment = 0;
     if (!Compile(GL_VERTEX_SHADER, VertexShader, vertex, error) ||
-        !Compile(GL_FRAGMENT_SHADER, FragmentShader, fragment, error)) {
+        !Compile(GL_FRAGMENT_SHADER, fragmentSource, fragment, error)) {
         return false;
     }
-    Program = glCreateProgram();
-    glAttachShader(Program, vertex);
-    glAttachShader(Program, fragment);
-    glLinkProgram(Program);
+    program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
     GLint linked = 0;
-    glGetProgramiv(Program, GL_LINK_STATUS, &linked);
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (!linked) {
         error = "shader program does not link";
         return false;
     }
-    glUseProgram(Program);
-    glUniform2f(glGetUniformLocation(Program, "screen"), float(width), float(height));
-    glUniform1i(glGetUniformLocation(Program, "picture"), 0);
-    AlphaTestLocation = glGetUniformLocation(Program, "alphaTest");
+    glUseProgram(program);
+    glUniform2f(glGetUniformLocation(program, "screen"), float(width), float(height));
+    glUniform1i(glGetUniformLocation(program, "picture"), 0);
+    return true;
+}
+
+bool TGlRenderer::Init(int width, int height, std::string& error) {
+    if (!Link(PlainFragmentShader, width, height, PlainProgram, error) ||
+        !Link(MaskedFragmentShader, width, height, MaskedProgram, error)) {
+        return false;
+    }
+    glUseProgram(PlainProgram);
+    ProgramInUse = PlainProgram;
 
     glGenVertexArrays(1, &VertexArray);
     glBindVertexArray(VertexArray);
@@ -115,6 +146,15 @@ bool TGlRenderer::Init(int width, int height, std::string& error) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(),
                  GL_STATIC_DRAW);
 
+    glGenSamplers(2, Samplers);
+    for (int i = 0; i < 2; ++i) {
+        const GLint filter = i == NEAREST ? GL_NEAREST : GL_LINEAR;
+        glSamplerParameteri(Samplers[i], GL_TEXTURE_MIN_FILTER, filter);
+        glSamplerParameteri(Samplers[i], GL_TEXTURE_MAG_FILTER, filter);
+        glSamplerParameteri(Samplers[i], GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(Samplers[i], GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glViewport(0, 0, width, height);
@@ -131,8 +171,11 @@ void TGlRenderer::Release() {
     if (VertexBuffer) glDeleteBuffers(1, &VertexBuffer);
     if (IndexBuffer) glDeleteBuffers(1, &IndexBuffer);
     if (VertexArray) glDeleteVertexArrays(1, &VertexArray);
-    if (Program) glDeleteProgram(Program);
-    VertexBuffer = IndexBuffer = VertexArray = Program = 0;
+    if (Samplers[0]) glDeleteSamplers(2, Samplers);
+    Samplers[0] = Samplers[1] = 0;
+    if (PlainProgram) glDeleteProgram(PlainProgram);
+    if (MaskedProgram) glDeleteProgram(MaskedProgram);
+    VertexBuffer = IndexBuffer = VertexArray = PlainProgram = MaskedProgram = ProgramInUse = 0;
 }
 
 const TAtlasPlace* TGlRenderer::FramePlace(TImage& image, int frame) {
@@ -147,10 +190,13 @@ const TAtlasPlace* TGlRenderer::FramePlace(TImage& image, int frame) {
 
 void TGlRenderer::Draw(const TDrawCommand& command) {
     const TAtlasPlace* place = FramePlace(*command.Image, command.Frame);
-    if (place->Page != BatchPage || command.Blend != BatchBlend || Vertices.size() >= MAX_QUADS * 4) {
+    const int sampler = PixelExact(command) ? NEAREST : LINEAR;
+    if (place->Page != BatchPage || command.Blend != BatchBlend || sampler != BatchSampler ||
+        Vertices.size() >= MAX_QUADS * 4) {
         Flush();
         BatchPage = place->Page;
         BatchBlend = command.Blend;
+        BatchSampler = sampler;
     }
     const float pageSize = float(Atlas.PageSize(place->Page));
     const float u0 = float(place->X + command.SrcX) / pageSize;
@@ -188,13 +234,21 @@ void TGlRenderer::SetBlendState(int mode) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         break;
     }
-    glUniform1f(AlphaTestLocation, mode == BLEND_MASK ? 0.5f : -1.0f);
+    const unsigned program = mode == BLEND_MASK ? MaskedProgram : PlainProgram;
+    if (program != ProgramInUse) {
+        glUseProgram(program);
+        ProgramInUse = program;
+    }
 }
 
 void TGlRenderer::Flush() {
     if (Vertices.empty()) return;
     SetBlendState(BatchBlend);
     BindPage(BatchPage);
+    if (BatchSampler != BoundSampler) {
+        glBindSampler(0, Samplers[BatchSampler]);
+        BoundSampler = BatchSampler;
+    }
     // A fresh buffer store each time: the GL need not wait for draws still using the old one.
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Vertices.size() * sizeof(TVertex)), Vertices.data(), GL_STREAM_DRAW);
     constexpr size_t QUADS_PER_CALL = 16384 / 4;

@@ -28,14 +28,19 @@ private:
         uint32_t Color;  // red, green, blue, alpha bytes in memory order
     };
 
+    bool Link(const char* fragmentSource, int width, int height, unsigned& program, std::string& error);
     void SetBlendState(int mode);
     void BindPage(int page);
     const TAtlasPlace* FramePlace(TImage& image, int frame);
 
     TTextureAtlas Atlas;
     std::vector<TVertex> Vertices;
-    unsigned Program = 0, VertexArray = 0, VertexBuffer = 0, IndexBuffer = 0;
-    int AlphaTestLocation = -1;
+    unsigned PlainProgram = 0, MaskedProgram = 0, ProgramInUse = 0;
+    unsigned VertexArray = 0, VertexBuffer = 0, IndexBuffer = 0;
+    enum TSampler : int { LINEAR = 0, NEAREST = 1 };
+    unsigned Samplers[2] = {0, 0};
+    int BatchSampler = LINEAR;
+    int BoundSampler = -1;
     int BatchPage = -1;
     int BatchBlend = -1;
     int AppliedBlend = -1;
