@@ -1,6 +1,8 @@
 #include "platform/TImage.h"
 
+#include "platform/ImageBackend.h"
 #include "platform/PngFile.h"
+#include "platform/TPicturePrefetch.h"
 
 namespace {
 
@@ -14,7 +16,8 @@ void MaskBlack(TPixmap& pixmap) {
 }
 
 std::optional<TPixmap> ReadPicture(const std::string& path) {
-    std::optional<TPngPicture> picture = ReadPng(path);
+    std::optional<std::optional<TPngPicture>> prefetched = TakePrefetchedPicture(path);
+    std::optional<TPngPicture> picture = prefetched ? std::move(*prefetched) : ReadPng(path);
     if (!picture) return std::nullopt;
     if (!picture->HadAlpha) MaskBlack(picture->Pixmap);
     return std::move(picture->Pixmap);
@@ -36,6 +39,7 @@ ImageRef LoadImage(const std::string& path, int /*flags*/) {
     if (!pixmap) return nullptr;
     ImageRef image = NewImage(path, pixmap->Width, pixmap->Height);
     image->Frames.push_back(std::move(*pixmap));
+    BackendImageLoaded(image);
     return image;
 }
 
@@ -60,6 +64,7 @@ ImageRef CreateAnimImage(const TPixmap& picture, const std::string& name, int ce
                                                (cell / columns) * cellHeight, cellWidth,
                                                cellHeight));
     }
+    BackendImageLoaded(image);
     return image;
 }
 

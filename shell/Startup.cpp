@@ -1,16 +1,27 @@
 #include "shell/Startup.h"
 
 #include <string>
+#include <vector>
 
 #include "audio/TMusic.h"
 #include "field/FieldGlobals.h"
 #include "platform/Audio.h"
 #include "platform/Program.h"
+#include "platform/TPicturePrefetch.h"
 #include "shell/ShellGlobals.h"
 #include "shell/TGame.h"
 #include "toolkit/ToolkitGlobals.h"
 
 namespace {
+
+// Every picture of the game, in the order start-up loads them.
+const std::vector<std::string> Pictures = {
+    "grafiken/Ast.png",          "grafiken/Eindruck.png",       "grafiken/Hintergrund.png",
+    "grafiken/Front.png",        "grafiken/Zeiger.png",         "grafiken/Schrift-Gold.png",
+    "grafiken/Schrift-Silber.png", "grafiken/Geschenk.png",     "grafiken/Lichter.png",
+    "grafiken/Ton.png",          "grafiken/Lautstaerke.png",    "grafiken/Schlitten.png",
+    "grafiken/Rauch.png",
+};
 
 ImageRef Picture(const std::string& path) {
     ImageRef image = LoadImage(path, IMAGE_DEFAULT_FLAGS);
@@ -38,6 +49,8 @@ std::unique_ptr<TBitmapFont> Font(const std::string& path) {
 void Startup() {
     PlatformInit();
     AudioInit();
+    // Decoding on worker threads while the objects below are made in their order.
+    PrefetchPictures(Pictures);
 
     // The shared objects, in this order; lists start empty and live until the end.
     ButtonImage = Picture("grafiken/Ast.png");

@@ -1,4 +1,5 @@
 #include "platform/Graphics.h"
+#include "platform/ImageBackend.h"
 #include "platform/Program.h"
 #include "platform/TDrawCommand.h"
 #include "platform/headless/HeadlessState.h"
@@ -15,6 +16,7 @@ std::string WindowTitle() { return State().Title; }
 }  // namespace Headless
 
 void SetGraphicsDriverGL(int /*defaultFlags*/) {}
+void BackendImageLoaded(const ImageRef& /*image*/) {}
 
 int Graphics(int /*width*/, int /*height*/, int /*depth*/, int /*hertz*/, int /*flags*/) {
     Headless::TState& state = Headless::State();

@@ -3,36 +3,10 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 constexpr int BORDER = 1;
-
-// For each fully transparent pixel next to visible ones, the average colour of those
-// neighbours, alpha kept at 0.
-void BleedColour(TPixmap& pixmap) {
-    const TPixmap source = pixmap;
-    for (int y = 0; y < source.Height; ++y) {
-        for (int x = 0; x < source.Width; ++x) {
-            if ((source.ReadPixel(x, y) >> 24) != 0) continue;
-            uint32_t red = 0, green = 0, blue = 0, count = 0;
-            for (int dy = -1; dy <= 1; ++dy) {
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int nx = x + dx, ny = y + dy;
-                    if (nx < 0 || ny < 0 || nx >= source.Width || ny >= source.Height) continue;
-                    const uint32_t neighbour = source.ReadPixel(nx, ny);
-                    if ((neighbour >> 24) == 0) continue;
-                    red += (neighbour >> 16) & 0xFF;
-                    green += (neighbour >> 8) & 0xFF;
-                    blue += neighbour & 0xFF;
-                    ++count;
-                }
-            }
-            if (count > 0) {
-                pixmap.WritePixel(x, y, ((red / count) << 16) | ((green / count) << 8) | (blue / count));
-            }
-        }
-    }
-}
 
 }  // namespace
 
@@ -40,12 +14,14 @@ TPixmap PadFrame(const TPixmap& frame) {
     TPixmap padded(frame.Width + 2 * BORDER, frame.Height + 2 * BORDER);
     for (int y = 0; y < padded.Height; ++y) {
         const int sourceY = std::clamp(y - BORDER, 0, frame.Height - 1);
-        for (int x = 0; x < padded.Width; ++x) {
-            const int sourceX = std::clamp(x - BORDER, 0, frame.Width - 1);
-            padded.WritePixel(x, y, frame.ReadPixel(sourceX, sourceY));
+        uint32_t* row = &padded.Pixels[size_t(y) * size_t(padded.Width)];
+        std::memcpy(row + BORDER, &frame.Pixels[size_t(sourceY) * size_t(frame.Width)],
+                    size_t(frame.Width) * sizeof(uint32_t));
+        for (int x = 0; x < BORDER; ++x) {
+            row[x] = row[BORDER];
+            row[padded.Width - 1 - x] = row[padded.Width - 1 - BORDER];
         }
     }
-    BleedColour(padded);
     return padded;
 }
 
@@ -63,8 +39,9 @@ int TTextureAtlas::Add(const TImage& image) {
     std::vector<TAtlasPlace> places;
     places.reserve(image.Frames.size());
     for (const TPixmap& frame : image.Frames) {
-        TAtlasPlace place = Allocate(frame.Width + 2 * BORDER, frame.Height + 2 * BORDER);
-        Upload(place, frame);
+        const TPixmap padded = PadFrame(frame);
+        TAtlasPlace place = Allocate(padded.Width, padded.Height);
+        Upload(place, padded);
         place.X += BORDER;
         place.Y += BORDER;
         places.push_back(place);
@@ -115,8 +92,7 @@ void TTextureAtlas::NewPage(int minimumSize) {
     Pages.push_back(page);
 }
 
-void TTextureAtlas::Upload(const TAtlasPlace& place, const TPixmap& frame) {
-    const TPixmap padded = PadFrame(frame);
+void TTextureAtlas::Upload(const TAtlasPlace& place, const TPixmap& padded) {
     glBindTexture(GL_TEXTURE_2D, Pages[size_t(place.Page)].Texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);

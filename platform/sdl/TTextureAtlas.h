@@ -42,12 +42,11 @@ private:
     TAtlasPlace Allocate(int width, int height);
     bool FitOnPage(TPage& page, int width, int height, int& x, int& y);
     void NewPage(int minimumSize);
-    void Upload(const TAtlasPlace& place, const TPixmap& frame);
+    void Upload(const TAtlasPlace& place, const TPixmap& padded);
 
     std::vector<TPage> Pages;
     std::vector<std::vector<TAtlasPlace>> Slots;
 };
 
-// The frame with its one-pixel border, and the colour of see-through pixels taken from
-// their visible neighbours so that filtering draws no dark fringe around shapes.
+// The frame with its one-pixel border copied from its edge pixels.
 TPixmap PadFrame(const TPixmap& frame);

@@ -1,0 +1,69 @@
+#include "platform/TPicturePrefetch.h"
+
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using TDecoded = std::optional<TPngPicture>;
+
+// Function statics: images may be made during static initialisation (as tests do).
+std::mutex& Lock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::map<std::string, std::shared_future<TDecoded>>& Pending() {
+    static std::map<std::string, std::shared_future<TDecoded>> table;
+    return table;
+}
+
+}  // namespace
+
+void PrefetchPictures(const std::vector<std::string>& paths) {
+    // A few workers walk the list in order, so the pictures named first are ready first.
+    auto queue = std::make_shared<std::vector<std::pair<std::string, std::promise<TDecoded>>>>();
+    {
+        std::lock_guard<std::mutex> guard(Lock());
+        for (const std::string& path : paths) {
+            if (Pending().count(path)) continue;
+            queue->emplace_back(path, std::promise<TDecoded>());
+            Pending()[path] = queue->back().second.get_future().share();
+        }
+    }
+    auto next = std::make_shared<std::atomic<size_t>>(0);
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
+    for (unsigned i = 0; i < workers; ++i) {
+        std::thread([queue, next] {
+            for (size_t at = (*next)++; at < queue->size(); at = (*next)++) {
+                auto& [path, promise] = (*queue)[at];
+                promise.set_value(ReadPng(path));
+            }
+        }).detach();
+    }
+}
+
+std::optional<TDecoded> TakePrefetchedPicture(const std::string& path) {
+    std::shared_future<TDecoded> decoding;
+    {
+        std::lock_guard<std::mutex> guard(Lock());
+        auto found = Pending().find(path);
+        if (found == Pending().end()) return std::nullopt;
+        decoding = found->second;
+        Pending().erase(found);
+    }
+    return decoding.get();
+}
+
+void ClearPrefetchedPictures() {
+    std::map<std::string, std::shared_future<TDecoded>> left;
+    {
+        std::lock_guard<std::mutex> guard(Lock());
+        left.swap(Pending());
+    }
+    for (auto& [path, decoding] : left) decoding.wait();
+}
