@@ -1,4 +1,10 @@
+#include "platform/sdl/SdlLoadedImages.h"
+
 #include "platform/ImageBackend.h"
 
-// Frames become textures at their first draw; nothing to prepare before.
-void BackendImageLoaded(const ImageRef& /*image*/) {}
+std::vector<std::weak_ptr<TImage>>& LoadedImages() {
+    static std::vector<std::weak_ptr<TImage>> images;
+    return images;
+}
+
+void BackendImageLoaded(const ImageRef& image) { LoadedImages().push_back(image); }

@@ -31,6 +31,9 @@ public:
     int Wait() override {
         int64_t ticks = TicksNow();
         const int64_t deadline = Start + (Seen + 1) * Period;
+        // Leave a millisecond for the last upload and the present.
+        if (ticks <= Seen) UseIdleTime(deadline - 1000000);
+        ticks = TicksNow();
         while (ticks <= Seen) {
             // Sleep on the event queue so input is handled while waiting; the last
             // fraction of a millisecond is slept precisely.

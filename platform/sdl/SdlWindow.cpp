@@ -79,6 +79,10 @@ void Flip(int /*sync*/) {
     SwapPending = true;
 }
 
+void UseIdleTime(int64_t deadline) {
+    if (RendererReady) Renderer.UploadSome(deadline);
+}
+
 void PresentPendingFrame() {
     if (!SwapPending) return;
     SwapPending = false;

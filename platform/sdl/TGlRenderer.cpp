@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <ctime>
 
 #include "platform/Graphics.h"
+#include "platform/sdl/SdlLoadedImages.h"
 
 namespace {
 
@@ -82,6 +84,12 @@ uint32_t PackColour(const TDrawCommand& command) {
 }
 
 TGlRenderer* Current = nullptr;
+
+int64_t MonotonicNanos() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 }  // namespace
 
@@ -178,14 +186,25 @@ void TGlRenderer::Release() {
     VertexBuffer = IndexBuffer = VertexArray = PlainProgram = MaskedProgram = ProgramInUse = 0;
 }
 
-const TAtlasPlace* TGlRenderer::FramePlace(TImage& image, int frame) {
+int TGlRenderer::SlotOf(TImage& image) {
     if (image.TextureGeneration != Generation || image.TextureSlot < 0) {
-        // Adding uploads textures; the quads collected so far keep their page bound.
         image.TextureSlot = Atlas.Add(image);
         image.TextureGeneration = Generation;
-        if (BatchPage >= 0) BindPage(BatchPage);
     }
-    return &Atlas.Place(image.TextureSlot, frame);
+    return image.TextureSlot;
+}
+
+const TAtlasPlace* TGlRenderer::FramePlace(TImage& image, int frame) {
+    // Uploading binds other textures; Flush binds the batch's page again.
+    return &Atlas.Place(SlotOf(image), image, frame);
+}
+
+void TGlRenderer::UploadSome(int64_t deadline) {
+    std::vector<std::weak_ptr<TImage>>& images = LoadedImages();
+    while (UploadCursor < images.size() && MonotonicNanos() < deadline) {
+        ImageRef image = images[UploadCursor].lock();
+        if (!image || !Atlas.UploadNext(SlotOf(*image), *image)) ++UploadCursor;
+    }
 }
 
 void TGlRenderer::Draw(const TDrawCommand& command) {

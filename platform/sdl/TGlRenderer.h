@@ -19,6 +19,9 @@ public:
     // Ends a frame: flushes and starts counting draw calls anew.
     void EndFrame();
     void Release();
+    // Uploads frames of loaded images not drawn yet, one at a time, until the deadline
+    // (CLOCK_MONOTONIC nanoseconds) has come or nothing is left.
+    void UploadSome(int64_t deadline);
     int DrawCallsLastFrame() const { return LastFrameDrawCalls; }
     int TexturePages() const { return Atlas.PageCount(); }
 
@@ -32,6 +35,7 @@ private:
     void SetBlendState(int mode);
     void BindPage(int page);
     const TAtlasPlace* FramePlace(TImage& image, int frame);
+    int SlotOf(TImage& image);
 
     TTextureAtlas Atlas;
     std::vector<TVertex> Vertices;
@@ -47,6 +51,7 @@ private:
     int DrawCalls = 0;
     int LastFrameDrawCalls = 0;
     int Generation = 0;
+    size_t UploadCursor = 0;  // into LoadedImages(): images before it are uploaded
 };
 
 // The renderer of the open window (for tests and measurements); null while none is open.

@@ -33,21 +33,34 @@ void TTextureAtlas::Release() {
     }
     Pages.clear();
     Slots.clear();
+    NextToUpload.clear();
 }
 
 int TTextureAtlas::Add(const TImage& image) {
-    std::vector<TAtlasPlace> places;
-    places.reserve(image.Frames.size());
-    for (const TPixmap& frame : image.Frames) {
-        const TPixmap padded = PadFrame(frame);
-        TAtlasPlace place = Allocate(padded.Width, padded.Height);
+    Slots.emplace_back(image.Frames.size());
+    NextToUpload.push_back(0);
+    return int(Slots.size()) - 1;
+}
+
+const TAtlasPlace& TTextureAtlas::Place(int slot, const TImage& image, int frame) {
+    TAtlasPlace& place = Slots[size_t(slot)][size_t(frame)];
+    if (place.Page < 0) {
+        const TPixmap padded = PadFrame(image.Frames[size_t(frame)]);
+        place = Allocate(padded.Width, padded.Height);
         Upload(place, padded);
         place.X += BORDER;
         place.Y += BORDER;
-        places.push_back(place);
     }
-    Slots.push_back(std::move(places));
-    return int(Slots.size()) - 1;
+    return place;
+}
+
+bool TTextureAtlas::UploadNext(int slot, const TImage& image) {
+    std::vector<TAtlasPlace>& places = Slots[size_t(slot)];
+    size_t& next = NextToUpload[size_t(slot)];
+    while (next < places.size() && places[next].Page >= 0) ++next;
+    if (next >= places.size()) return false;
+    Place(slot, image, int(next));
+    return true;
 }
 
 bool TTextureAtlas::FitOnPage(TPage& page, int width, int height, int& x, int& y) {

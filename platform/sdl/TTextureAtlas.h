@@ -2,29 +2,35 @@
 // Packs the frames of all images into a few large textures, so that a frame draws many
 // pictures with one texture bound. Every frame gets a one-pixel border copied from its own
 // edge, so that filtering at its edges behaves as if the frame were clamped on its own.
+// A frame becomes part of a texture when it is first drawn, or earlier when there is time
+// to spare (UploadSome): the first frame of the game waits only for what it shows.
 #include <cstdint>
 #include <vector>
 
 #include "platform/TImage.h"
 
 struct TAtlasPlace {
-    int Page = 0;
+    int Page = -1;  // -1 until the frame is uploaded
     int X = 0;  // top-left pixel of the frame itself, inside its border
     int Y = 0;
 };
 
 class TTextureAtlas {
 public:
-    static constexpr int PAGE_SIZE = 2048;
+    // Small pages cost little to create; larger frames get a page of their own size.
+    static constexpr int PAGE_SIZE = 1024;
 
     TTextureAtlas() = default;
     TTextureAtlas(const TTextureAtlas&) = delete;
     TTextureAtlas& operator=(const TTextureAtlas&) = delete;
     ~TTextureAtlas();
 
-    // Uploads every frame of the image; the slot to find them again.
+    // A slot for the frames of the image; nothing is uploaded yet.
     int Add(const TImage& image);
-    const TAtlasPlace& Place(int slot, int frame) const { return Slots[size_t(slot)][size_t(frame)]; }
+    // Where the frame is, uploading it first when it is not yet.
+    const TAtlasPlace& Place(int slot, const TImage& image, int frame);
+    // Uploads the next frame of the image that is not uploaded yet; false when none is left.
+    bool UploadNext(int slot, const TImage& image);
     unsigned PageTexture(int page) const { return Pages[size_t(page)].Texture; }
     int PageSize(int page) const { return Pages[size_t(page)].Size; }
     int PageCount() const { return int(Pages.size()); }
@@ -46,6 +52,7 @@ private:
 
     std::vector<TPage> Pages;
     std::vector<std::vector<TAtlasPlace>> Slots;
+    std::vector<size_t> NextToUpload;  // per slot: frames before it may be uploaded already
 };
 
 // The frame with its one-pixel border copied from its edge pixels.
