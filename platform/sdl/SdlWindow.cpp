@@ -6,6 +6,7 @@
 #include "platform/Graphics.h"
 #include "platform/Program.h"
 #include "platform/TDrawCommand.h"
+#include "platform/sdl/SdlGraphicsStart.h"
 #include "platform/sdl/SdlPresent.h"
 #include "platform/sdl/SdlShutdown.h"
 #include "platform/sdl/TFrameTrace.h"
@@ -22,6 +23,8 @@ bool SwapPending = false;
 std::string LastError;
 int BackBuffers = 2;
 
+bool VideoReady = false;
+
 bool Fail(const std::string& reason) {
     LastError = reason;
     ShutdownWindow();
@@ -29,7 +32,7 @@ bool Fail(const std::string& reason) {
 }
 
 bool OpenWindow(int width, int height) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(std::string("no display: ") + SDL_GetError());
+    if (!PrepareGraphics()) return Fail(LastError);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -50,6 +53,22 @@ bool OpenWindow(int width, int height) {
 }
 
 }  // namespace
+
+bool PrepareGraphics() {
+    if (VideoReady) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        LastError = std::string("no display: ") + SDL_GetError();
+        return false;
+    }
+    // Loading the GL brings up the graphics driver, the slowest part of opening a window.
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        LastError = std::string("no OpenGL: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    VideoReady = true;
+    return true;
+}
 
 void ShutdownWindow() {
     Trace.Write();
