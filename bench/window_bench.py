@@ -36,10 +36,11 @@ def window_of(title):
 
 
 def measure(command, title, settle, seconds, close, env):
-    process = subprocess.Popen(command, env=env)
     started = time.monotonic_ns()
-    window = window_of(title)
+    process = subprocess.Popen(command, env=env)
+    # Nothing else runs while the program starts: looking for its window only afterwards.
     time.sleep(settle)
+    window = window_of(title)
     cpu_before, wall_before = cpu_seconds(process.pid), time.monotonic()
     time.sleep(seconds)
     cpu_after, wall_after = cpu_seconds(process.pid), time.monotonic()
