@@ -3,10 +3,14 @@
 #include <algorithm>
 
 TPixmap TPixmap::Window(int x, int y, int w, int h) const {
-    TPixmap part(w, h);
+    TPixmap part;
+    part.Width = w;
+    part.Height = h;
+    // Filled row by row, without zeroing first: start-up cuts megabytes of font cells.
+    part.Pixels.reserve(size_t(w) * size_t(h));
     for (int row = 0; row < h; ++row) {
         const uint32_t* from = &Pixels[size_t(y + row) * size_t(Width) + size_t(x)];
-        std::copy(from, from + w, &part.Pixels[size_t(row) * size_t(w)]);
+        part.Pixels.insert(part.Pixels.end(), from, from + w);
     }
     return part;
 }
