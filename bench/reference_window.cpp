@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 int main(int argc, char** argv) {
@@ -31,18 +32,26 @@ int main(int argc, char** argv) {
     const Uint64 start = SDL_GetTicks64();
     Uint64 next = start;
     long frames = 0;
+    Uint64 firstFrame = 0;
     for (;;) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) {
                 // The measuring script checks that the yardstick really ran at 100 Hz.
-                std::printf("%.2f frames per second\n", double(frames) * 1000.0 / double(SDL_GetTicks64() - start));
+                std::printf("%.2f frames per second, first frame at %llu\n",
+                            double(frames) * 1000.0 / double(SDL_GetTicks64() - start),
+                            static_cast<unsigned long long>(firstFrame));
                 SDL_Quit();
                 return 0;
             }
         }
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);
         SDL_RenderPresent(renderer);
+        if (frames == 0) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            firstFrame = Uint64(now.tv_sec) * 1000000000u + Uint64(now.tv_nsec);
+        }
         ++frames;
         next += 10;
         const Uint64 now = SDL_GetTicks64();

@@ -37,7 +37,7 @@ def window_of(title):
 
 def measure(command, title, settle, seconds, close, env):
     started = time.monotonic_ns()
-    process = subprocess.Popen(command, env=env)
+    process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, text=True)
     # Nothing else runs while the program starts: looking for its window only afterwards.
     time.sleep(settle)
     window = window_of(title)
@@ -45,8 +45,8 @@ def measure(command, title, settle, seconds, close, env):
     time.sleep(seconds)
     cpu_after, wall_after = cpu_seconds(process.pid), time.monotonic()
     subprocess.run([close, window], check=True)
-    process.wait(timeout=10)
-    return started, (cpu_after - cpu_before) / (wall_after - wall_before)
+    output, _ = process.communicate(timeout=10)
+    return started, (cpu_after - cpu_before) / (wall_after - wall_before), output
 
 
 def main():
@@ -59,13 +59,15 @@ def main():
 
     with tempfile.NamedTemporaryFile(suffix=".trace") as trace:
         game_env = dict(env, GLITZERPOST_FRAME_TRACE=trace.name)
-        started, game_cpu = measure([os.path.join(build, "glitzerpost")], "Glitzerpost", 2.0, seconds, close, game_env)
+        started, game_cpu, _ = measure([os.path.join(build, "glitzerpost")], "Glitzerpost", 2.0, seconds, close, game_env)
         times = [int(line) for line in open(trace.name) if line.strip()]
     reference = os.path.join(build, "bench", "reference_window")
-    _, reference_cpu = measure([reference, "grafiken/Hintergrund.png"],
+    reference_started, reference_cpu, reference_output = measure([reference, "grafiken/Hintergrund.png"],
                                "Reference", 2.0, seconds, close, env)
 
     first_frame_ms = (times[0] - started) / 1e6
+    reference_fps, reference_first = reference_output.split(" frames per second, first frame at ")
+    reference_first_ms = (int(reference_first) - reference_started) / 1e6
     # The span measured for CPU: after the 2 s settling, the next `seconds`.
     steady = [t for t in times if times[0] + 2.5e9 <= t <= times[0] + (2.0 + seconds) * 1e9]
     intervals = [(b - a) / 1e6 for a, b in zip(steady, steady[1:])]
@@ -75,6 +77,8 @@ def main():
     ratio = game_cpu / reference_cpu
 
     print(f"first frame after start:        {first_frame_ms:7.1f} ms   (target <= 300)")
+    print(f"reference's first frame:        {reference_first_ms:7.1f} ms   (for scale)")
+    print(f"reference frames per second:    {float(reference_fps):7.2f}")
     print(f"game CPU in the menu:           {game_cpu * 100:7.1f} % of a core")
     print(f"reference CPU (one picture):    {reference_cpu * 100:7.1f} % of a core")
     print(f"ratio game / reference:         {ratio:7.2f}      (target <= 1.5)")

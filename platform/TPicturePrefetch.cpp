@@ -25,12 +25,13 @@ std::map<std::string, std::shared_future<TDecoded>>& Pending() {
 }  // namespace
 
 void PrefetchPictures(const std::vector<std::string>& paths) {
+    // Pictures of an earlier prefetch that were never taken may be stale by now.
+    ClearPrefetchedPictures();
     // A few workers walk the list in order, so the pictures named first are ready first.
     auto queue = std::make_shared<std::vector<std::pair<std::string, std::promise<TDecoded>>>>();
     {
         std::lock_guard<std::mutex> guard(Lock());
         for (const std::string& path : paths) {
-            if (Pending().count(path)) continue;
             queue->emplace_back(path, std::promise<TDecoded>());
             Pending()[path] = queue->back().second.get_future().share();
         }

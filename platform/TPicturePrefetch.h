@@ -9,7 +9,8 @@
 
 #include "platform/PngFile.h"
 
-// Starts decoding the files, the first named first.
+// Starts decoding the files, the first named first; forgets what an earlier call decoded
+// and nobody took.
 void PrefetchPictures(const std::vector<std::string>& paths);
 // The prefetched picture of path, waiting for its decoding to end, and forgets it; nothing
 // when path was not prefetched (or was taken already).

@@ -121,10 +121,10 @@ bool TGlRenderer::Link(const char* fragmentSource, int width, int height, unsign
 }
 
 bool TGlRenderer::Init(int width, int height, std::string& error) {
-    if (!Link(PlainFragmentShader, width, height, PlainProgram, error) ||
-        !Link(MaskedFragmentShader, width, height, MaskedProgram, error)) {
-        return false;
-    }
+    // The masked program is made at its first use: the game never needs it.
+    if (!Link(PlainFragmentShader, width, height, PlainProgram, error)) return false;
+    ScreenWidth = width;
+    ScreenHeight = height;
     glUseProgram(PlainProgram);
     ProgramInUse = PlainProgram;
 
@@ -182,7 +182,7 @@ void TGlRenderer::Release() {
     if (Samplers[0]) glDeleteSamplers(2, Samplers);
     Samplers[0] = Samplers[1] = 0;
     if (PlainProgram) glDeleteProgram(PlainProgram);
-    if (MaskedProgram) glDeleteProgram(MaskedProgram);
+    if (MaskedProgram && MaskedProgram != PlainProgram) glDeleteProgram(MaskedProgram);
     VertexBuffer = IndexBuffer = VertexArray = PlainProgram = MaskedProgram = ProgramInUse = 0;
 }
 
@@ -252,6 +252,10 @@ void TGlRenderer::SetBlendState(int mode) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         break;
+    }
+    if (mode == BLEND_MASK && MaskedProgram == 0) {
+        std::string error;
+        if (!Link(MaskedFragmentShader, ScreenWidth, ScreenHeight, MaskedProgram, error)) MaskedProgram = PlainProgram;
     }
     const unsigned program = mode == BLEND_MASK ? MaskedProgram : PlainProgram;
     if (program != ProgramInUse) {

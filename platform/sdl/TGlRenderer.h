@@ -51,6 +51,7 @@ private:
     int DrawCalls = 0;
     int LastFrameDrawCalls = 0;
     int Generation = 0;
+    int ScreenWidth = 0, ScreenHeight = 0;
     size_t UploadCursor = 0;  // into LoadedImages(): images before it are uploaded
 };
 
