@@ -210,11 +210,14 @@ void TGlRenderer::UploadSome(int64_t deadline) {
 void TGlRenderer::Draw(const TDrawCommand& command) {
     const TAtlasPlace* place = FramePlace(*command.Image, command.Frame);
     const int sampler = PixelExact(command) ? NEAREST : LINEAR;
-    if (place->Page != BatchPage || command.Blend != BatchBlend || sampler != BatchSampler ||
+    // Blending an opaque picture at full alpha gives exactly the picture: the GL is spared
+    // reading what lies beneath (a whole window of it for the sky).
+    const int blend = command.Blend == BLEND_ALPHA && place->Opaque && command.Alpha >= 1 ? BLEND_SOLID : command.Blend;
+    if (place->Page != BatchPage || blend != BatchBlend || sampler != BatchSampler ||
         Vertices.size() >= MAX_QUADS * 4) {
         Flush();
         BatchPage = place->Page;
-        BatchBlend = command.Blend;
+        BatchBlend = blend;
         BatchSampler = sampler;
     }
     const float pageSize = float(Atlas.PageSize(place->Page));

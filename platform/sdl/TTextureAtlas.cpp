@@ -50,6 +50,8 @@ const TAtlasPlace& TTextureAtlas::Place(int slot, const TImage& image, int frame
         Upload(place, padded);
         place.X += BORDER;
         place.Y += BORDER;
+        const std::vector<uint32_t>& pixels = image.Frames[size_t(frame)].Pixels;
+        place.Opaque = std::all_of(pixels.begin(), pixels.end(), [](uint32_t pixel) { return pixel >= 0xFF000000u; });
     }
     return place;
 }

@@ -13,6 +13,7 @@ struct TAtlasPlace {
     int Page = -1;  // -1 until the frame is uploaded
     int X = 0;  // top-left pixel of the frame itself, inside its border
     int Y = 0;
+    bool Opaque = false;  // every pixel of the frame is fully opaque
 };
 
 class TTextureAtlas {

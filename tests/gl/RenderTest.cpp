@@ -67,6 +67,7 @@ TEST_F(RenderTest, BlendModesCombineWithTheBackgroundAsTheirNamesSay) {
     const Case cases[] = {
         {"solid ignores alpha", BLEND_SOLID, 0x40FF0000u, 1, {255, 0, 0}},
         {"alpha mixes by alpha", BLEND_ALPHA, 0xFFFF0000u, 0.5, {128, 0, 127}},
+        {"alpha of an opaque picture at full alpha covers", BLEND_ALPHA, 0xFFFF0000u, 1, {255, 0, 0}},
         {"alpha of the picture counts too", BLEND_ALPHA, 0x80FF0000u, 1, {128, 0, 127}},
         {"light adds", BLEND_LIGHT, 0xFFFF0000u, 1, {255, 0, 255}},
         {"light adds by alpha", BLEND_LIGHT, 0xFF00FF00u, 0.5, {0, 128, 255}},
