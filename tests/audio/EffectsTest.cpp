@@ -1,6 +1,8 @@
 // Effects through the real mixer, heard in the captured output.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 #include "AudioCapture.h"
@@ -33,6 +35,9 @@ struct TEffectCase {
     int EffectsOn;
     double MasterVolume;
 };
+
+// Test names in reports show the case by its name.
+void PrintTo(const TEffectCase& c, std::ostream* out) { *out << c.Name; }
 
 class EffectLoudness : public testing::TestWithParam<TEffectCase> {};
 

@@ -3,6 +3,8 @@
 // pitch tells them apart (jazz 440 Hz, house 660 Hz).
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <SDL.h>
 
 #include "AudioCapture.h"
@@ -22,6 +24,9 @@ struct TStartCase {
     double Blackout, Game, Practice;
     double ExpectedHertz;  // 0: nothing starts
 };
+
+// Test names in reports show the case by its name.
+void PrintTo(const TStartCase& c, std::ostream* out) { *out << c.Name; }
 
 class MusicStart : public testing::TestWithParam<TStartCase> {};
 

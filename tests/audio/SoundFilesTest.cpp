@@ -1,6 +1,8 @@
 // The game's own sound files load through the real mixer and are heard.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 
 #include "AudioCapture.h"
@@ -12,6 +14,9 @@ struct TSoundFileCase {
     const char* Name;
     const char* Path;
 };
+
+// Test names in reports show the case by its name.
+void PrintTo(const TSoundFileCase& c, std::ostream* out) { *out << c.Name; }
 
 class SoundFile : public testing::TestWithParam<TSoundFileCase> {};
 
