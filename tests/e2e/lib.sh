@@ -47,6 +47,11 @@ wait_exit() {
 # A screenshot of the game window alone, in window pixels.
 screenshot() { xwd -id "$WINDOW" -silent | /usr/bin/convert xwd:- "$WORK/$1.png"; }
 
+# Prints the fraction of bright pixels (lettering, snow) in a rectangle of a screenshot.
+bright_fraction() {
+    /usr/bin/convert "$WORK/$1.png" -crop "${4}x${5}+${2}+${3}" -colorspace Gray -threshold 70% -format '%[fx:mean]' info:
+}
+
 # Prints "r g b" of a pixel of a screenshot.
 pixel() {
     /usr/bin/convert "$WORK/$1.png" -format '%[fx:int(255*p{'"$2"','"$3"'}.r)] %[fx:int(255*p{'"$2"','"$3"'}.g)] %[fx:int(255*p{'"$2"','"$3"'}.b)]' info:

@@ -4,6 +4,14 @@ source "$(dirname "$0")/lib.sh"
 
 start_game
 sleep 2.5  # the menu takes 1500 ms to fade in
+# The four buttons show their silver captions; the sky beside them is dark.
+screenshot menu
+for top in 148 228 308 388; do
+    lit=$(bright_fraction menu 272 "$top" 256 64)
+    awk -v lit="$lit" 'BEGIN { exit !(lit > 0.02) }' || fail "no caption on the button at y $top ($lit)"
+done
+sky=$(bright_fraction menu 20 160 200 200)
+awk -v lit="$sky" 'BEGIN { exit !(lit < 0.01) }' || fail "the sky beside the menu is not dark ($sky)"
 xdotool mousemove --window "$WINDOW" 400 420 click 1
 start=$(now_ms)
 wait_exit 4
