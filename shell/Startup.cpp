@@ -14,13 +14,13 @@
 
 namespace {
 
-// Every picture of the game, in the order start-up loads them.
+// Every picture of the game, the largest first: they decode while the platform starts.
 const std::vector<std::string> Pictures = {
-    "grafiken/Ast.png",          "grafiken/Eindruck.png",       "grafiken/Hintergrund.png",
-    "grafiken/Front.png",        "grafiken/Zeiger.png",         "grafiken/Schrift-Gold.png",
-    "grafiken/Schrift-Silber.png", "grafiken/Geschenk.png",     "grafiken/Lichter.png",
-    "grafiken/Ton.png",          "grafiken/Lautstaerke.png",    "grafiken/Schlitten.png",
-    "grafiken/Rauch.png",
+    "grafiken/Schrift-Gold.png", "grafiken/Schrift-Silber.png", "grafiken/Hintergrund.png",
+    "grafiken/Front.png",        "grafiken/Lichter.png",        "grafiken/Ast.png",
+    "grafiken/Schlitten.png",    "grafiken/Rauch.png",          "grafiken/Zeiger.png",
+    "grafiken/Ton.png",          "grafiken/Eindruck.png",       "grafiken/Geschenk.png",
+    "grafiken/Lautstaerke.png",
 };
 
 ImageRef Picture(const std::string& path) {
