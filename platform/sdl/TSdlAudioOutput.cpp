@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/Audio.h"
@@ -33,24 +36,55 @@ std::string CurrentOutput;
 bool MixerOpen = false;
 bool DecodersLoaded = false;
 
-bool OpenDriver(const char* driver) {
+enum class TAttempt { Opened, NoDriver, NoDevice };
+
+TAttempt TryDriver(const char* driver) {
     // The override beats the environment, so that each driver is really the one tried.
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return TAttempt::NoDriver;
     if (Mix_OpenAudioDevice(TSdlAudioOutput::FREQUENCY, AUDIO_S16SYS, TSdlAudioOutput::CHANNELS,
                             TSdlAudioOutput::BUFFER_FRAMES, nullptr, 0) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+        return TAttempt::NoDevice;
     }
     MixerOpen = true;
     TSdlChannel::MixerOpened();
-    return true;
+    return TAttempt::Opened;
+}
+
+bool OpenDriver(const char* driver) { return TryDriver(driver) == TAttempt::Opened; }
+
+// SDL's ALSA back end starts a device watcher that a failed attempt waits up to 100 ms to
+// stop. On a machine without sound hardware ALSA cannot open anyway (a sound server behind
+// its default device is tried before, as the sound-server output): skip it there.
+bool AlsaCanOpen() {
+    std::ifstream cards("/proc/asound/cards");
+    std::string first;
+    return cards && std::getline(cards, first) && first.find("no soundcards") == std::string::npos;
+}
+
+bool IsAlsa(const char* driver) { return driver && std::strcmp(driver, "alsa") == 0; }
+
+// SDL's own pick is the first of its drivers that starts (the disk and silent ones aside);
+// tried here driver by driver, so that an ALSA pick that cannot open is known without the
+// wait.
+bool OpenSdlsPick() {
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+        const char* driver = SDL_GetAudioDriver(i);
+        if (std::strcmp(driver, "disk") == 0 || std::strcmp(driver, "dummy") == 0) continue;
+        if (IsAlsa(driver) && !AlsaCanOpen()) return false;
+        const TAttempt attempt = TryDriver(driver);
+        if (attempt != TAttempt::NoDriver) return attempt == TAttempt::Opened;
+    }
+    return false;
 }
 
 bool OpenFirst(const std::vector<const char*>& drivers) {
     if (!EnvironmentDriver.empty() && OpenDriver(EnvironmentDriver.c_str())) return true;
     for (const char* driver : drivers) {
-        if (OpenDriver(driver)) return true;
+        if (driver == nullptr ? OpenSdlsPick() : (!IsAlsa(driver) || AlsaCanOpen()) && OpenDriver(driver)) {
+            return true;
+        }
     }
     return false;
 }
