@@ -55,7 +55,8 @@ def main():
     build = os.path.abspath(sys.argv[1])
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
     close = os.path.join(build, "tests", "close_window")
-    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+    env = dict(os.environ)
+    env.pop("SDL_AUDIODRIVER", None)  # the game finds its output as it would for a player
 
     with tempfile.NamedTemporaryFile(suffix=".trace") as trace:
         game_env = dict(env, GLITZERPOST_FRAME_TRACE=trace.name)
