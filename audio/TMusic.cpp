@@ -28,10 +28,10 @@ constexpr int CONTROL_LEFT = 10, CONTROL_RIGHT = 126, CONTROL_TOP = 10, CONTROL_
 constexpr int EFFECTS_LEFT = 10, EFFECTS_RIGHT = 34;
 constexpr int MUSIC_LEFT = 44, MUSIC_RIGHT = 68;
 constexpr int BAR_LEFT = 78, BAR_RIGHT = 126, BAR_WIDTH = 48;
-constexpr int BAR_PIXELS = 64;  // width of the bar picture
+constexpr int BAR_PIXELS = 64; // width of the bar picture
 constexpr double CONTROL_SCALE = 0.75;
 
-}  // namespace
+} // namespace
 
 int TMusic::Load() {
     JazzMusic = LoadSound("sound/Tannenwind - Jingle Bells Jazz version.ogg", 0);
@@ -45,7 +45,8 @@ int TMusic::Load() {
 int TMusic::Control() {
     const int x = UserInput->MouseX();
     const int y = UserInput->MouseY();
-    const bool over = x >= CONTROL_LEFT && x < CONTROL_RIGHT && y >= CONTROL_TOP && y < CONTROL_BOTTOM;
+    const bool over =
+        x >= CONTROL_LEFT && x < CONTROL_RIGHT && y >= CONTROL_TOP && y < CONTROL_BOTTOM;
 
     if (over && UserInput->MouseHit(MOUSE_LEFT)) {
         if (x >= EFFECTS_LEFT && x < EFFECTS_RIGHT) {
@@ -93,9 +94,15 @@ int TMusic::_Play(const SoundRef& sound) {
     return 0;
 }
 
-int TMusic::Drop() { return _Play(DropSound); }
-int TMusic::Score() { return _Play(ScoreSound); }
-int TMusic::Miss() { return _Play(MissSound); }
+int TMusic::Drop() {
+    return _Play(DropSound);
+}
+int TMusic::Score() {
+    return _Play(ScoreSound);
+}
+int TMusic::Miss() {
+    return _Play(MissSound);
+}
 
 int TMusic::ControlMusic() {
     const double fade = 1 - BlackoutSlide->Value;

@@ -4,7 +4,7 @@
 #include "platform/TImage.h"
 
 class TMusic {
-public:
+  public:
     TMusic() = delete;
 
     static int Load();
@@ -26,6 +26,6 @@ public:
     static int EffectsOn;
     static int MusicOn;
     static int VolumeDrag;
-    static ImageRef SoundIconImage;  // music on, music off, effects on, effects off
-    static ImageRef VolumeImage;     // the volume bar
+    static ImageRef SoundIconImage; // music on, music off, effects on, effects off
+    static ImageRef VolumeImage;    // the volume bar
 };

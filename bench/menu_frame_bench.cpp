@@ -14,7 +14,7 @@ void MenuFrame(benchmark::State& state) {
         Startup();
         TGame::Open();
     });
-    Headless::AdvanceClock(2000);  // past the fade-in
+    Headless::AdvanceClock(2000); // past the fade-in
     int frame = 0;
     for (auto _ : state) {
         Headless::QueueMouseMove(300 + frame % 200, 200 + frame % 150);
@@ -26,4 +26,4 @@ void MenuFrame(benchmark::State& state) {
 }
 BENCHMARK(MenuFrame);
 
-}  // namespace
+} // namespace

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 class TColor {
-public:
+  public:
     uint8_t Red = 0;
     uint8_t Green = 0;
     uint8_t Blue = 0;

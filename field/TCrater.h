@@ -3,7 +3,7 @@
 #include <cstdint>
 
 class TCrater {
-public:
+  public:
     int x = 0;
-    int32_t Time = 0;  // clock time at which the mark is gone
+    int32_t Time = 0; // clock time at which the mark is gone
 };

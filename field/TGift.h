@@ -4,7 +4,7 @@
 class TSled;
 
 class TGift {
-public:
+  public:
     int Color = 0;
     double x = 0;
     double y = 0;

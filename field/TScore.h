@@ -3,9 +3,9 @@
 #include <cstdint>
 
 class TScore {
-public:
+  public:
     int x = 0;
     double y = 0;
     int Score = 0;
-    int32_t Time = 0;  // clock time at which the pop-up is gone
+    int32_t Time = 0; // clock time at which the pop-up is gone
 };

@@ -5,7 +5,7 @@
 class TGift;
 
 class TSled {
-public:
+  public:
     double x = 0;
     int Track = 0;
     double Speed = 0;

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 class TSmoke {
-public:
+  public:
     double x = 0;
     double y = 0;
     double Angle = 0;

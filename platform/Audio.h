@@ -5,7 +5,7 @@
 #include <vector>
 
 class TChannel {
-public:
+  public:
     virtual ~TChannel() = default;
     // Volume 0 to 1; it applies to what plays now and to what is played on it later.
     virtual void SetVolume(double volume) = 0;
@@ -16,7 +16,7 @@ public:
 using ChannelRef = std::shared_ptr<TChannel>;
 
 class TSound {
-public:
+  public:
     virtual ~TSound() = default;
     // Starts the sound at once on the channel (on a new one when none is given) and
     // returns that channel.
@@ -28,10 +28,10 @@ using SoundRef = std::shared_ptr<TSound>;
 constexpr int SOUND_LOOP = 1;
 
 // The outputs in the game's order of preference.
-inline const char* const AUDIO_OUTPUT_SOUND_SERVER = "Sound server";  // PipeWire, then PulseAudio
-inline const char* const AUDIO_OUTPUT_DEVICE = "Device";              // ALSA
-inline const char* const AUDIO_OUTPUT_DEFAULT = "Default";            // the system's own choice
-inline const char* const AUDIO_OUTPUT_NULL = "Null";                  // silent
+inline const char* const AUDIO_OUTPUT_SOUND_SERVER = "Sound server"; // PipeWire, then PulseAudio
+inline const char* const AUDIO_OUTPUT_DEVICE = "Device";             // ALSA
+inline const char* const AUDIO_OUTPUT_DEFAULT = "Default";           // the system's own choice
+inline const char* const AUDIO_OUTPUT_NULL = "Null";                 // silent
 
 // Registers the outputs; called once at start-up, before an output is chosen.
 void AudioInit();

@@ -20,4 +20,6 @@ inline int32_t ClockDiff(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 // True when clock value a is at or after b (valid while they are less than 2^31 ms apart).
-inline bool ClockReached(int32_t a, int32_t b) { return ClockDiff(a, b) >= 0; }
+inline bool ClockReached(int32_t a, int32_t b) {
+    return ClockDiff(a, b) >= 0;
+}

@@ -13,16 +13,19 @@ struct THookEntry {
 
 std::vector<THookEntry> Hooks;
 
-}  // namespace
+} // namespace
 
 void AddEventHook(TEventHook hook, void* context, int priority) {
     // Stable insertion keeps hooks of equal priority in registration order.
-    auto place = std::find_if(Hooks.begin(), Hooks.end(),
-                              [priority](const THookEntry& entry) { return entry.Priority < priority; });
+    auto place = std::find_if(Hooks.begin(), Hooks.end(), [priority](const THookEntry& entry) {
+        return entry.Priority < priority;
+    });
     Hooks.insert(place, THookEntry{hook, context, priority});
 }
 
-void ClearEventHooks() { Hooks.clear(); }
+void ClearEventHooks() {
+    Hooks.clear();
+}
 
 void EmitEvent(TEvent& event) {
     TEvent* data = &event;

@@ -22,7 +22,7 @@ enum TMouseButton : int { MOUSE_LEFT = 1, MOUSE_RIGHT = 2, MOUSE_MIDDLE = 3 };
 struct TEvent {
     int id = 0;
     void* source = nullptr;
-    int data = 0;  // key code, character code, mouse button or wheel notches
+    int data = 0; // key code, character code, mouse button or wheel notches
     int mods = 0;
     int x = 0;
     int y = 0;

@@ -53,7 +53,7 @@ bool ValidFrame(const ImageRef& image, int frame) {
     return image && frame >= 0 && frame < int(image->Frames.size());
 }
 
-}  // namespace
+} // namespace
 
 void SetColor(int red, int green, int blue) {
     State.Red = std::clamp(red, 0, 255);
@@ -72,15 +72,23 @@ void SetAlpha(double alpha) {
     State.Alpha = alpha >= 0 ? std::min(alpha, 1.0) : 0.0;
 }
 
-double GetAlpha() { return State.Alpha; }
+double GetAlpha() {
+    return State.Alpha;
+}
 
 void SetBlend(int mode) {
     if (mode >= BLEND_MASK && mode <= BLEND_SHADE) State.Blend = mode;
 }
 
-int GetBlend() { return State.Blend; }
-void SetRotation(double degrees) { State.Rotation = degrees; }
-double GetRotation() { return State.Rotation; }
+int GetBlend() {
+    return State.Blend;
+}
+void SetRotation(double degrees) {
+    State.Rotation = degrees;
+}
+double GetRotation() {
+    return State.Rotation;
+}
 
 void SetScale(double sx, double sy) {
     State.ScaleX = sx;
@@ -102,7 +110,9 @@ void GetOrigin(double& x, double& y) {
     y = State.OriginY;
 }
 
-void ResetDrawState() { State = TDrawState{}; }
+void ResetDrawState() {
+    State = TDrawState{};
+}
 
 void DrawImage(const ImageRef& image, double x, double y, int frame) {
     if (!ValidFrame(image, frame)) return;

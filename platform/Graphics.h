@@ -4,11 +4,11 @@
 #include "platform/TImage.h"
 
 enum TBlendMode : int {
-    BLEND_MASK = 1,   // no blending; alpha test passes alpha >= 0.5
-    BLEND_SOLID = 2,  // no blending, no alpha test
-    BLEND_ALPHA = 3,  // source alpha, one minus source alpha
-    BLEND_LIGHT = 4,  // source alpha, one: additive
-    BLEND_SHADE = 5,  // destination colour, zero: multiplies
+    BLEND_MASK = 1,  // no blending; alpha test passes alpha >= 0.5
+    BLEND_SOLID = 2, // no blending, no alpha test
+    BLEND_ALPHA = 3, // source alpha, one minus source alpha
+    BLEND_LIGHT = 4, // source alpha, one: additive
+    BLEND_SHADE = 5, // destination colour, zero: multiplies
 };
 
 // Asks for a back buffer; the game calls it once before Graphics.
@@ -41,5 +41,4 @@ void DrawImage(const ImageRef& image, double x, double y, int frame = 0);
 // Draws the source rectangle (sx, sy, sw, sh) of a frame into a w by h quad whose point
 // (hx, hy), in source pixels from the rectangle's corner, lands at (x, y).
 void DrawSubImageRect(const ImageRef& image, double x, double y, double w, double h, double sx,
-                      double sy, double sw, double sh, double hx = 0, double hy = 0,
-                      int frame = 0);
+                      double sy, double sw, double sh, double hx = 0, double hy = 0, int frame = 0);

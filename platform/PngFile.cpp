@@ -13,7 +13,7 @@ struct TFileCloser {
 };
 using FileHandle = std::unique_ptr<FILE, TFileCloser>;
 
-}  // namespace
+} // namespace
 
 std::optional<TPngPicture> ReadPng(const std::string& path) {
     FileHandle file(std::fopen(path.c_str(), "rb"));
@@ -44,7 +44,8 @@ bool Write(const std::string& path, const TPixmap& pixmap, png_uint_32 fileForma
     image.height = png_uint_32(pixmap.Height);
     image.format = fileFormat;
     if (fileFormat == PNG_FORMAT_BGRA) {
-        return png_image_write_to_file(&image, path.c_str(), 0, pixmap.Pixels.data(), 0, nullptr) != 0;
+        return png_image_write_to_file(&image, path.c_str(), 0, pixmap.Pixels.data(), 0, nullptr) !=
+               0;
     }
     std::vector<png_byte> bytes;
     bytes.reserve(pixmap.Pixels.size() * 3);
@@ -56,9 +57,11 @@ bool Write(const std::string& path, const TPixmap& pixmap, png_uint_32 fileForma
     return png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), 0, nullptr) != 0;
 }
 
-}  // namespace
+} // namespace
 
-bool WritePng(const std::string& path, const TPixmap& pixmap) { return Write(path, pixmap, PNG_FORMAT_BGRA); }
+bool WritePng(const std::string& path, const TPixmap& pixmap) {
+    return Write(path, pixmap, PNG_FORMAT_BGRA);
+}
 
 bool WritePngWithoutAlpha(const std::string& path, const TPixmap& pixmap) {
     return Write(path, pixmap, PNG_FORMAT_BGR);

@@ -7,7 +7,7 @@
 
 struct TPngPicture {
     TPixmap Pixmap;
-    bool HadAlpha = false;  // the file carried an alpha channel or a transparency chunk
+    bool HadAlpha = false; // the file carried an alpha channel or a transparency chunk
 };
 
 // The picture in the file, or nothing when it is missing or unreadable.

@@ -7,7 +7,9 @@ namespace {
 // xoshiro128** seeded through splitmix32: small, fast and well distributed.
 uint32_t RandomState[4] = {0x9E3779B9u, 0x243F6A88u, 0xB7E15162u, 0x6A09E667u};
 
-uint32_t RotateLeft(uint32_t value, int bits) { return (value << bits) | (value >> (32 - bits)); }
+uint32_t RotateLeft(uint32_t value, int bits) {
+    return (value << bits) | (value >> (32 - bits));
+}
 
 uint32_t NextRandom() {
     const uint32_t result = RotateLeft(RandomState[1] * 5u, 7) * 9u;
@@ -21,7 +23,7 @@ uint32_t NextRandom() {
     return result;
 }
 
-}  // namespace
+} // namespace
 
 void SeedRnd(int32_t seed) {
     uint32_t mix = static_cast<uint32_t>(seed);

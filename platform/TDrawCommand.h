@@ -6,11 +6,11 @@
 struct TDrawCommand {
     TImage* Image = nullptr;
     int Frame = 0;
-    double X = 0, Y = 0;  // the position the caller gave
-    bool SubRect = false;  // drawn with DrawSubImageRect
-    double W = 0, H = 0;   // quad size before scaling
-    double SrcX = 0, SrcY = 0, SrcW = 0, SrcH = 0;  // source rectangle in frame pixels
-    double HandleX = 0, HandleY = 0;                // point of the quad placed at (X, Y)
+    double X = 0, Y = 0;                           // the position the caller gave
+    bool SubRect = false;                          // drawn with DrawSubImageRect
+    double W = 0, H = 0;                           // quad size before scaling
+    double SrcX = 0, SrcY = 0, SrcW = 0, SrcH = 0; // source rectangle in frame pixels
+    double HandleX = 0, HandleY = 0;               // point of the quad placed at (X, Y)
     int Red = 255, Green = 255, Blue = 255;
     double Alpha = 1;
     int Blend = 3;

@@ -32,7 +32,7 @@ ImageRef NewImage(const std::string& path, int width, int height) {
     return image;
 }
 
-}  // namespace
+} // namespace
 
 ImageRef LoadImage(const std::string& path, int /*flags*/) {
     std::optional<TPixmap> pixmap = ReadPicture(path);
@@ -60,9 +60,8 @@ ImageRef CreateAnimImage(const TPixmap& picture, const std::string& name, int ce
     ImageRef image = NewImage(name, cellWidth, cellHeight);
     image->Frames.reserve(size_t(cellCount));
     for (int cell = firstCell; cell < firstCell + cellCount; ++cell) {
-        image->Frames.push_back(picture.Window((cell % columns) * cellWidth,
-                                               (cell / columns) * cellHeight, cellWidth,
-                                               cellHeight));
+        image->Frames.push_back(picture.Window(
+            (cell % columns) * cellWidth, (cell / columns) * cellHeight, cellWidth, cellHeight));
     }
     BackendImageLoaded(image);
     return image;
@@ -74,8 +73,12 @@ void MidHandleImage(const ImageRef& image) {
     image->HandleY = float(image->Height) / 2;
 }
 
-int ImageWidth(const ImageRef& image) { return image ? image->Width : 0; }
-int ImageHeight(const ImageRef& image) { return image ? image->Height : 0; }
+int ImageWidth(const ImageRef& image) {
+    return image ? image->Width : 0;
+}
+int ImageHeight(const ImageRef& image) {
+    return image ? image->Height : 0;
+}
 
 TPixmap* LockImage(const ImageRef& image, int frame, int /*read*/, int /*write*/) {
     if (!image || frame < 0 || frame >= int(image->Frames.size())) return nullptr;

@@ -11,7 +11,7 @@
 constexpr int IMAGE_DEFAULT_FLAGS = -1;
 
 class TImage {
-public:
+  public:
     int Width = 0;
     int Height = 0;
     float HandleX = 0;

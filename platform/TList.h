@@ -7,9 +7,8 @@
 #include <memory>
 #include <vector>
 
-template <class T>
-class TList {
-public:
+template <class T> class TList {
+  public:
     using Ref = std::shared_ptr<T>;
 
     TList() : Head(std::make_shared<TLink>()) { Tail = Head.get(); }
@@ -48,8 +47,7 @@ public:
 
     // Calls visit for every member in order; members removed before their turn are skipped,
     // members appended during the walk are visited.
-    template <class F>
-    void ForEach(F&& visit) const {
+    template <class F> void ForEach(F&& visit) const {
         std::shared_ptr<TLink> link = Head->Succ;
         while (link) {
             if (!link->Removed) {
@@ -64,7 +62,8 @@ public:
     std::vector<Ref> ToVector() const {
         std::vector<Ref> values;
         values.reserve(size_t(Size));
-        for (TLink* link = Head->Succ.get(); link; link = link->Succ.get()) values.push_back(link->Value);
+        for (TLink* link = Head->Succ.get(); link; link = link->Succ.get())
+            values.push_back(link->Value);
         return values;
     }
 
@@ -73,14 +72,15 @@ public:
     void Sort(const std::function<int(const T&, const T&)>& compare) {
         std::vector<Ref> values;
         values.reserve(size_t(Size));
-        for (TLink* link = Head->Succ.get(); link; link = link->Succ.get()) values.push_back(link->Value);
+        for (TLink* link = Head->Succ.get(); link; link = link->Succ.get())
+            values.push_back(link->Value);
         std::vector<Ref> scratch(values.size());
         MergeSort(values, scratch, 0, values.size(), compare);
         Clear();
         for (Ref& value : values) AddLast(std::move(value));
     }
 
-private:
+  private:
     struct TLink {
         Ref Value;
         std::shared_ptr<TLink> Succ;
@@ -89,7 +89,7 @@ private:
     };
 
     void Unlink(TLink* link) {
-        std::shared_ptr<TLink> keep = link->Pred->Succ;  // the link itself, alive until we return
+        std::shared_ptr<TLink> keep = link->Pred->Succ; // the link itself, alive until we return
         link->Removed = true;
         link->Pred->Succ = link->Succ;
         if (link->Succ) link->Succ->Pred = link->Pred;
@@ -117,7 +117,7 @@ private:
         for (size_t i = begin; i < end; ++i) values[i] = std::move(scratch[i]);
     }
 
-    std::shared_ptr<TLink> Head;  // sentinel
+    std::shared_ptr<TLink> Head; // sentinel
     TLink* Tail = nullptr;
     int Size = 0;
 };

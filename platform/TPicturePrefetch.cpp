@@ -22,7 +22,7 @@ std::map<std::string, std::shared_future<TDecoded>>& Pending() {
     return table;
 }
 
-}  // namespace
+} // namespace
 
 void PrefetchPictures(const std::vector<std::string>& paths) {
     // Pictures of an earlier prefetch that were never taken may be stale by now.

@@ -3,7 +3,7 @@
 #include <memory>
 
 class TTimer {
-public:
+  public:
     virtual ~TTimer() = default;
     // Blocks until at least one tick has passed since the previous Wait, handling window
     // events meanwhile; returns the number of ticks since then (at least 1).

@@ -11,7 +11,7 @@ int SequenceLength(unsigned char lead) {
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 std::u32string DecodeUtf8(const std::string& text) {
     std::u32string result;

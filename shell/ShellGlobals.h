@@ -11,30 +11,30 @@
 
 class THighscore;
 
-extern int32_t CurrentMillis;   // clock sampled at the start of the frame
-extern int32_t PreviousMillis;  // CurrentMillis of the previous frame
-extern int32_t FrameMillis;     // length of the last frame: world movement scales with it
-extern std::unique_ptr<TTimer> FrameTimer;  // 100 Hz, paces the loop
+extern int32_t CurrentMillis;  // clock sampled at the start of the frame
+extern int32_t PreviousMillis; // CurrentMillis of the previous frame
+extern int32_t FrameMillis;    // length of the last frame: world movement scales with it
+extern std::unique_ptr<TTimer> FrameTimer; // 100 Hz, paces the loop
 
-extern int32_t GameScore;        // points of the current game
-extern int32_t OrdersLeft;       // orders left; a miss takes one
-extern int32_t GiftsLoaded;      // gifts handed to sleds in this game; sleds speed up with it
-extern int32_t GameStartMillis;  // clock at the last game start
-extern int32_t GameEndMillis;    // clock when the last scored game ran out of orders
-extern std::string PlayerName;   // last name typed at the name entry, offered again
-extern std::shared_ptr<THighscore> HighlightedEntry;  // entry inserted last, drawn in gold
+extern int32_t GameScore;       // points of the current game
+extern int32_t OrdersLeft;      // orders left; a miss takes one
+extern int32_t GiftsLoaded;     // gifts handed to sleds in this game; sleds speed up with it
+extern int32_t GameStartMillis; // clock at the last game start
+extern int32_t GameEndMillis;   // clock when the last scored game ran out of orders
+extern std::string PlayerName;  // last name typed at the name entry, offered again
+extern std::shared_ptr<THighscore> HighlightedEntry; // entry inserted last, drawn in gold
 
-extern TSlide* BlackoutSlide;         // darkness of the whole picture (1 = black)
-extern TSlide* MenuSlide;             // main menu
-extern TSlide* GameSlide;             // a scored game runs
-extern TSlide* PracticeSlide;         // a practice game runs
-extern TSlide* GameOverSlide;         // game-over screen
-extern TSlide* GameOverHSSlide;       // name entry after a highscore
-extern TSlide* LocalHighscoreSlide;   // highscore table, local list
-extern TSlide* OnlineHighscoreSlide;  // highscore table, online list
-extern TSlide* HUDSlide;              // alpha of the score line
-extern TSlide* OrdersSlide;           // the orders line shows while above 0
+extern TSlide* BlackoutSlide;        // darkness of the whole picture (1 = black)
+extern TSlide* MenuSlide;            // main menu
+extern TSlide* GameSlide;            // a scored game runs
+extern TSlide* PracticeSlide;        // a practice game runs
+extern TSlide* GameOverSlide;        // game-over screen
+extern TSlide* GameOverHSSlide;      // name entry after a highscore
+extern TSlide* LocalHighscoreSlide;  // highscore table, local list
+extern TSlide* OnlineHighscoreSlide; // highscore table, online list
+extern TSlide* HUDSlide;             // alpha of the score line
+extern TSlide* OrdersSlide;          // the orders line shows while above 0
 
-extern ImageRef BackgroundImage;  // the night sky, covering the window
-extern ImageRef FrontImage;       // the five houses and the snowy ground
-extern ImageRef PointerImage;     // the mouse pointer, hot spot top left
+extern ImageRef BackgroundImage; // the night sky, covering the window
+extern ImageRef FrontImage;      // the five houses and the snowy ground
+extern ImageRef PointerImage;    // the mouse pointer, hot spot top left

@@ -44,7 +44,7 @@ std::unique_ptr<TBitmapFont> Font(const std::string& path) {
     return font;
 }
 
-}  // namespace
+} // namespace
 
 void Startup() {
     PlatformInit();

@@ -12,8 +12,8 @@
 namespace {
 
 void ChooseAudioOutput() {
-    for (const char* output : {AUDIO_OUTPUT_SOUND_SERVER, AUDIO_OUTPUT_DEVICE,
-                               AUDIO_OUTPUT_DEFAULT, AUDIO_OUTPUT_NULL}) {
+    for (const char* output : {AUDIO_OUTPUT_SOUND_SERVER, AUDIO_OUTPUT_DEVICE, AUDIO_OUTPUT_DEFAULT,
+                               AUDIO_OUTPUT_NULL}) {
         if (AudioDriverExists(output)) {
             SetAudioDriver(output);
             return;
@@ -35,9 +35,11 @@ void CreateSlides() {
 }
 
 // Brightness of the picture while it fades from or to black.
-int FadeGrey() { return int((1 - BlackoutSlide->Value) * 255); }
+int FadeGrey() {
+    return int((1 - BlackoutSlide->Value) * 255);
+}
 
-}  // namespace
+} // namespace
 
 int TGame::Main() {
     Open();

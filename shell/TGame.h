@@ -3,7 +3,7 @@
 // from its slides whether it draws and whether it takes input.
 
 class TGame {
-public:
+  public:
     TGame() = delete;
 
     // Opens the window and runs the frame loop; ends the program when the loop ends.

@@ -1,4 +1,6 @@
 #include "shell/TGame.h"
 
 // The highscore table joins the loop with the highscore list.
-int TGame::Highscore() { return 0; }
+int TGame::Highscore() {
+    return 0;
+}

@@ -6,7 +6,7 @@
 namespace {
 constexpr int CELLS_PER_ROW = 16;
 constexpr int CELL_COUNT = 256;
-}  // namespace
+} // namespace
 
 std::unique_ptr<TBitmapFont> TBitmapFont::Load(const std::string& path) {
     auto font = std::make_unique<TBitmapFont>();
@@ -25,10 +25,12 @@ std::unique_ptr<TBitmapFont> TBitmapFont::Load(const std::string& path) {
     // The cells are cut from the same picture; columns beyond 16 cells are not part of it.
     const int cellsWidth = font->_CharSize * CELLS_PER_ROW;
     if (pixels->Width == cellsWidth) {
-        font->_Image = CreateAnimImage(*pixels, path, font->_CharSize, font->_CharSize, 0, CELL_COUNT);
+        font->_Image =
+            CreateAnimImage(*pixels, path, font->_CharSize, font->_CharSize, 0, CELL_COUNT);
     } else {
         const TPixmap cells = pixels->Window(0, 0, cellsWidth, pixels->Height);
-        font->_Image = CreateAnimImage(cells, path, font->_CharSize, font->_CharSize, 0, CELL_COUNT);
+        font->_Image =
+            CreateAnimImage(cells, path, font->_CharSize, font->_CharSize, 0, CELL_COUNT);
     }
     UnlockImage(table, 0);
     table.reset();

@@ -13,7 +13,7 @@ constexpr int ALIGN_RIGHT = 1;
 constexpr int ALIGN_CENTER = 2;
 
 class TBitmapFont {
-public:
+  public:
     // The font in the picture at path, or null when the picture cannot be loaded or is too
     // low for 16 rows of cells.
     static std::unique_ptr<TBitmapFont> Load(const std::string& path);

@@ -9,8 +9,8 @@ int TButton::Draw(int x, int y, const std::string& caption) {
     DrawImage(ButtonImage, x - WIDTH / 2, y, 0);
     const int mouseX = UserInput->MouseX();
     const int mouseY = UserInput->MouseY();
-    const bool over = mouseX >= x - WIDTH / 2 && mouseX < x + WIDTH / 2 && mouseY >= y &&
-                      mouseY < y + HEIGHT;
+    const bool over =
+        mouseX >= x - WIDTH / 2 && mouseX < x + WIDTH / 2 && mouseY >= y && mouseY < y + HEIGHT;
     if (over) {
         SetScale(0.67, 0.67);
         GoldFont->Draw(caption, x, y + 10, ALIGN_CENTER);

@@ -3,7 +3,7 @@
 #include <string>
 
 class TButton {
-public:
+  public:
     static constexpr int WIDTH = 256;
     static constexpr int HEIGHT = 64;
     // Draws the button with its top edge at y and its centre line at x, in the caller's

@@ -94,7 +94,8 @@ TEvent* TInput::Hook(int /*id*/, TEvent* data, void* /*context*/) {
 
 void TInput::Record(const TEvent& event) {
     // Codes outside the tables find no state and are ignored.
-    TInputKey* key = event.data >= 0 && event.data < KEY_COUNT ? &_Key[size_t(event.data)] : nullptr;
+    TInputKey* key =
+        event.data >= 0 && event.data < KEY_COUNT ? &_Key[size_t(event.data)] : nullptr;
     TInputMouseKey* button = event.data >= 0 && event.data < MOUSE_BUTTON_COUNT
                                  ? &_MouseKey[size_t(event.data)]
                                  : nullptr;

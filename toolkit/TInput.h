@@ -10,7 +10,7 @@
 #include "toolkit/TInputMouseKey.h"
 
 class TInput {
-public:
+  public:
     // Key states exist for codes 0 to 254; mouse buttons are numbered 0 to 3.
     static constexpr int KEY_COUNT = 255;
     static constexpr int MOUSE_BUTTON_COUNT = 4;
@@ -55,10 +55,10 @@ public:
     uint8_t _AppSuspended = 0;
     uint8_t _AppTerminate = 0;
 
-    static TInput* _Target;  // the object the hook writes into: the latest constructed
-    static int32_t _Now;     // the time given to the latest Update
+    static TInput* _Target; // the object the hook writes into: the latest constructed
+    static int32_t _Now;    // the time given to the latest Update
 
-private:
+  private:
     const TInputKey* KeyState(int code) const;
     const TInputMouseKey* MouseState(int button) const;
     void Record(const TEvent& event);

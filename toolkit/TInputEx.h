@@ -6,7 +6,7 @@
 #include "toolkit/TInput.h"
 
 class TInputEx : public TInput {
-public:
+  public:
     // Applies this frame's typing and editing keys to text (at most maxLength characters;
     // 0 means no limit); 1 when Enter was triggered in this frame. Call once per frame.
     uint8_t Input(std::string& text, int maxLength);

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 class TInputMouseCoords {
-public:
+  public:
     void Update();
 
     int _x = 0, _y = 0, _z = 0;

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 class TInputMouseKey {
-public:
+  public:
     void Update();
 
     uint8_t _State = 0;

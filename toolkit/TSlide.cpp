@@ -5,8 +5,12 @@
 #include "platform/Clock.h"
 #include "toolkit/ToolkitGlobals.h"
 
-double EaseLinear(double progress) { return progress; }
-double EaseUpperHalf(double progress) { return 2 * progress - 1; }
+double EaseLinear(double progress) {
+    return progress;
+}
+double EaseUpperHalf(double progress) {
+    return 2 * progress - 1;
+}
 
 TSlide* TSlide::New() {
     auto slide = std::make_shared<TSlide>();

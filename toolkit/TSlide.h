@@ -17,7 +17,7 @@ double EaseUpperHalf(double progress);
 constexpr int32_t SLIDE_DURATION = 1500;
 
 class TSlide {
-public:
+  public:
     // A new slide, appended to SlideList.
     static TSlide* New();
 

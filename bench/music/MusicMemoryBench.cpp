@@ -35,21 +35,21 @@ void MeasureOutputSearch() {
     AudioInit();
     const Uint64 start = SDL_GetPerformanceCounter();
     const char* chosen = "none";
-    for (const char* output : {AUDIO_OUTPUT_SOUND_SERVER, AUDIO_OUTPUT_DEVICE,
-                               AUDIO_OUTPUT_DEFAULT, AUDIO_OUTPUT_NULL}) {
+    for (const char* output : {AUDIO_OUTPUT_SOUND_SERVER, AUDIO_OUTPUT_DEVICE, AUDIO_OUTPUT_DEFAULT,
+                               AUDIO_OUTPUT_NULL}) {
         if (AudioDriverExists(output) && SetAudioDriver(output)) {
             chosen = output;
             break;
         }
     }
-    const double millis =
-        double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(SDL_GetPerformanceFrequency());
+    const double millis = double(SDL_GetPerformanceCounter() - start) * 1000.0 /
+                          double(SDL_GetPerformanceFrequency());
     std::printf("output search: \"%s\" on SDL's %s driver after %.1f ms\n", chosen,
                 SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "no", millis);
     ShutdownAudio();
 }
 
-}  // namespace
+} // namespace
 
 int main() {
     MeasureOutputSearch();
@@ -63,7 +63,8 @@ int main() {
     SoundRef house = LoadSound(HOUSE, 0);
     const double loaded = ResidentMegabytes();
     if (!jazz || !house) {
-        std::fprintf(stderr, "music_memory_bench: the tracks are missing (run from the repository root)\n");
+        std::fprintf(stderr,
+                     "music_memory_bench: the tracks are missing (run from the repository root)\n");
         return 2;
     }
     ChannelRef channel = AllocChannel();

@@ -23,7 +23,7 @@ constexpr int STOPPED_BY_SCRIPT = -1000;
 struct TSoundPlay {
     std::string Path;
     double Volume = 0;
-    int Channel = 0;  // serial number of the channel it was played on
+    int Channel = 0; // serial number of the channel it was played on
     int32_t Millis = 0;
 };
 
@@ -70,4 +70,4 @@ void FinishPlaying();
 // The volume a channel of this back end is set to.
 double ChannelVolume(const TChannel& channel);
 
-}  // namespace Headless
+} // namespace Headless

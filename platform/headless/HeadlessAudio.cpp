@@ -10,7 +10,7 @@ int NextChannelSerial = 0;
 std::vector<std::weak_ptr<class THeadlessChannel>> LiveChannels;
 
 class THeadlessChannel : public TChannel {
-public:
+  public:
     THeadlessChannel() : Serial(++NextChannelSerial) {}
     void SetVolume(double volume) override { Volume = volume; }
     int Playing() override {
@@ -22,11 +22,11 @@ public:
     int Serial = 0;
     double Volume = 1;
     bool Busy = false;
-    int32_t EndsAt = 0;  // 0: plays until stopped or finished by the test
+    int32_t EndsAt = 0; // 0: plays until stopped or finished by the test
 };
 
 class THeadlessSound : public TSound {
-public:
+  public:
     explicit THeadlessSound(std::string path) : Path(std::move(path)) {}
     ChannelRef Play(const ChannelRef& channel) override {
         ChannelRef target = channel ? channel : AllocChannel();
@@ -47,7 +47,7 @@ bool FileExists(const std::string& path) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 namespace Headless {
 
@@ -56,8 +56,12 @@ void ResetAudio() {
     LiveChannels.clear();
 }
 
-const std::vector<TSoundPlay>& SoundsPlayed() { return State().Sounds; }
-std::string SelectedAudioOutput() { return State().AudioOutput; }
+const std::vector<TSoundPlay>& SoundsPlayed() {
+    return State().Sounds;
+}
+std::string SelectedAudioOutput() {
+    return State().AudioOutput;
+}
 
 void FinishPlaying() {
     for (auto& weak : LiveChannels) {
@@ -69,10 +73,12 @@ double ChannelVolume(const TChannel& channel) {
     return static_cast<const THeadlessChannel&>(channel).Volume;
 }
 
-}  // namespace Headless
+} // namespace Headless
 
 void AudioInit() {}
-bool AudioDriverExists(const std::string& name) { return name == AUDIO_OUTPUT_NULL; }
+bool AudioDriverExists(const std::string& name) {
+    return name == AUDIO_OUTPUT_NULL;
+}
 
 bool SetAudioDriver(const std::string& name) {
     if (!AudioDriverExists(name)) return false;

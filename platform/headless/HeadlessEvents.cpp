@@ -2,7 +2,9 @@
 
 namespace Headless {
 
-void QueueEvent(const TEvent& event) { State().Events.push_back(event); }
+void QueueEvent(const TEvent& event) {
+    State().Events.push_back(event);
+}
 
 void QueueMouseMove(int x, int y) {
     TEvent event;
@@ -19,16 +21,28 @@ void QueueWithData(int id, int data) {
     event.data = data;
     QueueEvent(event);
 }
-}  // namespace
+} // namespace
 
-void QueueMouseDown(int button) { QueueWithData(EVENT_MOUSEDOWN, button); }
-void QueueMouseUp(int button) { QueueWithData(EVENT_MOUSEUP, button); }
-void QueueKeyDown(int code) { QueueWithData(EVENT_KEYDOWN, code); }
-void QueueKeyUp(int code) { QueueWithData(EVENT_KEYUP, code); }
-void QueueKeyChar(int code) { QueueWithData(EVENT_KEYCHAR, code); }
-void QueueClose() { QueueWithData(EVENT_APPTERMINATE, 0); }
+void QueueMouseDown(int button) {
+    QueueWithData(EVENT_MOUSEDOWN, button);
+}
+void QueueMouseUp(int button) {
+    QueueWithData(EVENT_MOUSEUP, button);
+}
+void QueueKeyDown(int code) {
+    QueueWithData(EVENT_KEYDOWN, code);
+}
+void QueueKeyUp(int code) {
+    QueueWithData(EVENT_KEYUP, code);
+}
+void QueueKeyChar(int code) {
+    QueueWithData(EVENT_KEYCHAR, code);
+}
+void QueueClose() {
+    QueueWithData(EVENT_APPTERMINATE, 0);
+}
 
-}  // namespace Headless
+} // namespace Headless
 
 void PollSystem() {
     auto& events = Headless::State().Events;

@@ -6,14 +6,26 @@
 
 namespace Headless {
 
-void FailGraphics(const std::string& reason) { State().GraphicsFailure = reason; }
-int FramesFlipped() { return State().Flipped; }
-const std::vector<TDrawCommand>& LastFrame() { return State().Last; }
-const std::vector<TDrawCommand>& CurrentFrame() { return State().Current; }
-bool MouseHidden() { return State().Hidden; }
-std::string WindowTitle() { return State().Title; }
+void FailGraphics(const std::string& reason) {
+    State().GraphicsFailure = reason;
+}
+int FramesFlipped() {
+    return State().Flipped;
+}
+const std::vector<TDrawCommand>& LastFrame() {
+    return State().Last;
+}
+const std::vector<TDrawCommand>& CurrentFrame() {
+    return State().Current;
+}
+bool MouseHidden() {
+    return State().Hidden;
+}
+std::string WindowTitle() {
+    return State().Title;
+}
 
-}  // namespace Headless
+} // namespace Headless
 
 void SetGraphicsDriverGL(int /*defaultFlags*/) {}
 void BackendImageLoaded(const ImageRef& /*image*/) {}
@@ -28,7 +40,9 @@ int Graphics(int /*width*/, int /*height*/, int /*depth*/, int /*hertz*/, int /*
     return 1;
 }
 
-const char* GraphicsError() { return Headless::State().GraphicsError.c_str(); }
+const char* GraphicsError() {
+    return Headless::State().GraphicsError.c_str();
+}
 
 void Flip(int /*sync*/) {
     Headless::TState& state = Headless::State();
@@ -37,6 +51,10 @@ void Flip(int /*sync*/) {
     ++state.Flipped;
 }
 
-void HideMouse() { Headless::State().Hidden = true; }
+void HideMouse() {
+    Headless::State().Hidden = true;
+}
 
-void BackendDraw(const TDrawCommand& command) { Headless::State().Current.push_back(command); }
+void BackendDraw(const TDrawCommand& command) {
+    Headless::State().Current.push_back(command);
+}

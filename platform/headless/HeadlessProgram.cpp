@@ -22,11 +22,21 @@ void Reset(int32_t startMillis) {
     SetAppTitle("");
 }
 
-void SetClock(int32_t millis) { State().Clock = millis; }
-void AdvanceClock(int32_t millis) { State().Clock = ClockAdd(State().Clock, millis); }
-void SetCalendarSeconds(int32_t seconds) { State().Calendar = seconds; }
-void SetFrameStep(int32_t millis) { State().FrameStep = millis; }
-void SetFrameScript(std::function<bool(int)> script) { State().Script = std::move(script); }
+void SetClock(int32_t millis) {
+    State().Clock = millis;
+}
+void AdvanceClock(int32_t millis) {
+    State().Clock = ClockAdd(State().Clock, millis);
+}
+void SetCalendarSeconds(int32_t seconds) {
+    State().Calendar = seconds;
+}
+void SetFrameStep(int32_t millis) {
+    State().FrameStep = millis;
+}
+void SetFrameScript(std::function<bool(int)> script) {
+    State().Script = std::move(script);
+}
 
 int RunProgram(const std::function<void()>& program) {
     try {
@@ -37,7 +47,7 @@ int RunProgram(const std::function<void()>& program) {
     return 0;
 }
 
-}  // namespace Headless
+} // namespace Headless
 
 void PlatformInit() {}
 
@@ -46,14 +56,20 @@ void EndProgram(int status) {
     throw Headless::TExit{status};
 }
 
-int32_t MilliSecs() { return Headless::State().Clock; }
-int32_t CalendarSeconds() { return Headless::State().Calendar; }
-void Delay(int32_t millis) { Headless::AdvanceClock(millis > 0 ? millis : 0); }
+int32_t MilliSecs() {
+    return Headless::State().Clock;
+}
+int32_t CalendarSeconds() {
+    return Headless::State().Calendar;
+}
+void Delay(int32_t millis) {
+    Headless::AdvanceClock(millis > 0 ? millis : 0);
+}
 
 namespace {
 
 class THeadlessTimer : public TTimer {
-public:
+  public:
     int Wait() override {
         Headless::TState& state = Headless::State();
         Headless::AdvanceClock(state.FrameStep);
@@ -62,6 +78,8 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
-std::unique_ptr<TTimer> TTimer::Create(int /*hertz*/) { return std::make_unique<THeadlessTimer>(); }
+std::unique_ptr<TTimer> TTimer::Create(int /*hertz*/) {
+    return std::make_unique<THeadlessTimer>();
+}

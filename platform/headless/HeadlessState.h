@@ -33,4 +33,4 @@ struct TState {
 TState& State();
 void ResetAudio();
 
-}  // namespace Headless
+} // namespace Headless

@@ -5,13 +5,21 @@
 #include "platform/sdl/TSdlChannel.h"
 #include "platform/sdl/TSdlSound.h"
 
-void AudioInit() { TSdlAudioOutput::Register(); }
+void AudioInit() {
+    TSdlAudioOutput::Register();
+}
 
-bool AudioDriverExists(const std::string& name) { return TSdlAudioOutput::Open(name); }
+bool AudioDriverExists(const std::string& name) {
+    return TSdlAudioOutput::Open(name);
+}
 
-bool SetAudioDriver(const std::string& name) { return TSdlAudioOutput::Open(name); }
+bool SetAudioDriver(const std::string& name) {
+    return TSdlAudioOutput::Open(name);
+}
 
-SoundRef LoadSound(const std::string& path, int flags) { return TSdlSound::Load(path, flags); }
+SoundRef LoadSound(const std::string& path, int flags) {
+    return TSdlSound::Load(path, flags);
+}
 
 ChannelRef AllocChannel() {
     // A channel is only useful with a mixer behind it, chosen or not.
@@ -19,4 +27,6 @@ ChannelRef AllocChannel() {
     return std::make_shared<TSdlChannel>();
 }
 
-void ShutdownAudio() { TSdlAudioOutput::Shutdown(); }
+void ShutdownAudio() {
+    TSdlAudioOutput::Shutdown();
+}

@@ -18,10 +18,14 @@ void Emit(int id, int data, int x = 0, int y = 0) {
 // SDL numbers the middle button 2 and the right one 3; the game the other way round.
 int GameButton(Uint8 button) {
     switch (button) {
-    case SDL_BUTTON_LEFT: return MOUSE_LEFT;
-    case SDL_BUTTON_RIGHT: return MOUSE_RIGHT;
-    case SDL_BUTTON_MIDDLE: return MOUSE_MIDDLE;
-    default: return 0;
+    case SDL_BUTTON_LEFT:
+        return MOUSE_LEFT;
+    case SDL_BUTTON_RIGHT:
+        return MOUSE_RIGHT;
+    case SDL_BUTTON_MIDDLE:
+        return MOUSE_MIDDLE;
+    default:
+        return 0;
     }
 }
 
@@ -62,8 +66,8 @@ void Translate(const SDL_Event& event) {
         break;
     }
     case SDL_MOUSEWHEEL: {
-        const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
-                                                                           : event.wheel.y;
+        const int notches =
+            event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
         Emit(EVENT_MOUSEWHEEL, notches);
         break;
     }
@@ -72,7 +76,7 @@ void Translate(const SDL_Event& event) {
     }
 }
 
-}  // namespace
+} // namespace
 
 void PollSystem() {
     SDL_Event event;

@@ -7,4 +7,6 @@ std::vector<std::weak_ptr<TImage>>& LoadedImages() {
     return images;
 }
 
-void BackendImageLoaded(const ImageRef& image) { LoadedImages().push_back(image); }
+void BackendImageLoaded(const ImageRef& image) {
+    LoadedImages().push_back(image);
+}

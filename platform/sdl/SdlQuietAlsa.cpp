@@ -10,7 +10,7 @@ using TSetAlsaHandler = int (*)(TAlsaHandler);
 
 void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
-}  // namespace
+} // namespace
 
 void SilenceAlsaMessages() {
     // SDL loads ALSA itself at run time; the same library handle serves both, and without
@@ -20,6 +20,7 @@ void SilenceAlsaMessages() {
     done = true;
     void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
     if (!library) return;
-    auto setHandler = reinterpret_cast<TSetAlsaHandler>(dlsym(library, "snd_lib_error_set_handler"));
+    auto setHandler =
+        reinterpret_cast<TSetAlsaHandler>(dlsym(library, "snd_lib_error_set_handler"));
     if (setHandler) setHandler(&IgnoreAlsaMessage);
 }

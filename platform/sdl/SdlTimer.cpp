@@ -25,8 +25,9 @@ void SleepUntil(int64_t deadline) {
 // Ticks fall on a fixed grid from the timer's creation, so the rate holds over time
 // however late single frames are.
 class TSdlTimer : public TTimer {
-public:
-    explicit TSdlTimer(int hertz) : Period(1000000000 / (hertz > 0 ? hertz : 1)), Start(MonotonicNanos()) {}
+  public:
+    explicit TSdlTimer(int hertz)
+        : Period(1000000000 / (hertz > 0 ? hertz : 1)), Start(MonotonicNanos()) {}
 
     int Wait() override {
         int64_t ticks = TicksNow();
@@ -51,7 +52,7 @@ public:
         return passed;
     }
 
-private:
+  private:
     int64_t TicksNow() const { return (MonotonicNanos() - Start) / Period; }
 
     int64_t Period;
@@ -59,6 +60,8 @@ private:
     int64_t Seen = 0;
 };
 
-}  // namespace
+} // namespace
 
-std::unique_ptr<TTimer> TTimer::Create(int hertz) { return std::make_unique<TSdlTimer>(hertz); }
+std::unique_ptr<TTimer> TTimer::Create(int hertz) {
+    return std::make_unique<TSdlTimer>(hertz);
+}

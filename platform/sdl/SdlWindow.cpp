@@ -52,7 +52,7 @@ bool OpenWindow(int width, int height) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool PrepareGraphics() {
     if (VideoReady) return true;
@@ -81,14 +81,18 @@ void ShutdownWindow() {
     Window = nullptr;
 }
 
-void SetGraphicsDriverGL(int defaultFlags) { BackBuffers = defaultFlags & 2 ? 2 : 0; }
+void SetGraphicsDriverGL(int defaultFlags) {
+    BackBuffers = defaultFlags & 2 ? 2 : 0;
+}
 
 int Graphics(int width, int height, int /*depth*/, int /*hertz*/, int /*flags*/) {
     ShutdownWindow();
     return OpenWindow(width, height) ? 1 : 0;
 }
 
-const char* GraphicsError() { return LastError.c_str(); }
+const char* GraphicsError() {
+    return LastError.c_str();
+}
 
 void Flip(int /*sync*/) {
     if (!RendererReady) return;
@@ -109,7 +113,9 @@ void PresentPendingFrame() {
     Trace.FramePresented();
 }
 
-void HideMouse() { SDL_ShowCursor(SDL_DISABLE); }
+void HideMouse() {
+    SDL_ShowCursor(SDL_DISABLE);
+}
 
 void BackendDraw(const TDrawCommand& command) {
     if (!RendererReady) return;

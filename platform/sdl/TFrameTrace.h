@@ -8,14 +8,14 @@
 #include <vector>
 
 class TFrameTrace {
-public:
+  public:
     // Starts recording when the environment asks for it.
     void Open();
     void FramePresented();
     // Writes the record; called once at the end of the program.
     void Write();
 
-private:
+  private:
     std::string Path;
     std::vector<int64_t> Times;
 };

@@ -71,9 +71,9 @@ int NextGeneration = 0;
 // There bilinear filtering samples texel centres only and gives exactly what nearest
 // sampling gives, and nearest sampling costs a software GL a quarter of the texel reads.
 bool PixelExact(const TDrawCommand& command) {
-    return command.Rotation == 0 && std::fabs(command.ScaleX) == 1 && std::fabs(command.ScaleY) == 1 &&
-           command.W == command.SrcW && command.H == command.SrcH &&
-           command.CornerX[0] == std::floor(command.CornerX[0]) &&
+    return command.Rotation == 0 && std::fabs(command.ScaleX) == 1 &&
+           std::fabs(command.ScaleY) == 1 && command.W == command.SrcW &&
+           command.H == command.SrcH && command.CornerX[0] == std::floor(command.CornerX[0]) &&
            command.CornerY[0] == std::floor(command.CornerY[0]);
 }
 
@@ -91,9 +91,11 @@ int64_t MonotonicNanos() {
     return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-}  // namespace
+} // namespace
 
-TGlRenderer* CurrentRenderer() { return Current; }
+TGlRenderer* CurrentRenderer() {
+    return Current;
+}
 
 bool TGlRenderer::Link(const char* fragmentSource, int width, int height, unsigned& program,
                        std::string& error) {
@@ -132,11 +134,14 @@ bool TGlRenderer::Init(int width, int height, std::string& error) {
     glBindVertexArray(VertexArray);
     glGenBuffers(1, &VertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, VertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(MAX_QUADS * 4 * sizeof(TVertex)), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(MAX_QUADS * 4 * sizeof(TVertex)), nullptr,
+                 GL_STREAM_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(TVertex), reinterpret_cast<void*>(offsetof(TVertex, X)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(TVertex),
+                          reinterpret_cast<void*>(offsetof(TVertex, X)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(TVertex), reinterpret_cast<void*>(offsetof(TVertex, U)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(TVertex),
+                          reinterpret_cast<void*>(offsetof(TVertex, U)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(TVertex),
                           reinterpret_cast<void*>(offsetof(TVertex, Color)));
@@ -146,13 +151,14 @@ bool TGlRenderer::Init(int width, int height, std::string& error) {
     indices.reserve(MAX_QUADS * 6);
     for (int quad = 0; quad < MAX_QUADS; ++quad) {
         const auto base = uint32_t(quad * 4);
-        for (uint32_t corner : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(uint16_t((base + corner) & 0xFFFF));
+        for (uint32_t corner : {0u, 1u, 2u, 0u, 2u, 3u})
+            indices.push_back(uint16_t((base + corner) & 0xFFFF));
     }
     glGenBuffers(1, &IndexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, IndexBuffer);
     // 16-bit indices cover 16384 vertices; larger batches are split in Flush.
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)),
+                 indices.data(), GL_STATIC_DRAW);
 
     glGenSamplers(2, Samplers);
     for (int i = 0; i < 2; ++i) {
@@ -212,7 +218,9 @@ void TGlRenderer::Draw(const TDrawCommand& command) {
     const int sampler = PixelExact(command) ? NEAREST : LINEAR;
     // Blending an opaque picture at full alpha gives exactly the picture: the GL is spared
     // reading what lies beneath (a whole window of it for the sky).
-    const int blend = command.Blend == BLEND_ALPHA && place->Opaque && command.Alpha >= 1 ? BLEND_SOLID : command.Blend;
+    const int blend = command.Blend == BLEND_ALPHA && place->Opaque && command.Alpha >= 1
+                          ? BLEND_SOLID
+                          : command.Blend;
     if (place->Page != BatchPage || blend != BatchBlend || sampler != BatchSampler ||
         Vertices.size() >= MAX_QUADS * 4) {
         Flush();
@@ -229,11 +237,14 @@ void TGlRenderer::Draw(const TDrawCommand& command) {
     const float us[4] = {u0, u1, u1, u0};
     const float vs[4] = {v0, v0, v1, v1};
     for (int corner = 0; corner < 4; ++corner) {
-        Vertices.push_back(TVertex{command.CornerX[corner], command.CornerY[corner], us[corner], vs[corner], colour});
+        Vertices.push_back(TVertex{command.CornerX[corner], command.CornerY[corner], us[corner],
+                                   vs[corner], colour});
     }
 }
 
-void TGlRenderer::BindPage(int page) { glBindTexture(GL_TEXTURE_2D, Atlas.PageTexture(page)); }
+void TGlRenderer::BindPage(int page) {
+    glBindTexture(GL_TEXTURE_2D, Atlas.PageTexture(page));
+}
 
 void TGlRenderer::SetBlendState(int mode) {
     if (mode == AppliedBlend) return;
@@ -258,7 +269,8 @@ void TGlRenderer::SetBlendState(int mode) {
     }
     if (mode == BLEND_MASK && MaskedProgram == 0) {
         std::string error;
-        if (!Link(MaskedFragmentShader, ScreenWidth, ScreenHeight, MaskedProgram, error)) MaskedProgram = PlainProgram;
+        if (!Link(MaskedFragmentShader, ScreenWidth, ScreenHeight, MaskedProgram, error))
+            MaskedProgram = PlainProgram;
     }
     const unsigned program = mode == BLEND_MASK ? MaskedProgram : PlainProgram;
     if (program != ProgramInUse) {
@@ -276,7 +288,8 @@ void TGlRenderer::Flush() {
         BoundSampler = BatchSampler;
     }
     // A fresh buffer store each time: the GL need not wait for draws still using the old one.
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Vertices.size() * sizeof(TVertex)), Vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Vertices.size() * sizeof(TVertex)), Vertices.data(),
+                 GL_STREAM_DRAW);
     constexpr size_t QUADS_PER_CALL = 16384 / 4;
     const size_t quads = Vertices.size() / 4;
     for (size_t first = 0; first < quads; first += QUADS_PER_CALL) {

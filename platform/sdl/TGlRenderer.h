@@ -10,7 +10,7 @@
 #include "platform/sdl/TTextureAtlas.h"
 
 class TGlRenderer {
-public:
+  public:
     // Needs a current GL context; false (and the reason) when the GL cannot be set up.
     bool Init(int width, int height, std::string& error);
     void Draw(const TDrawCommand& command);
@@ -25,13 +25,14 @@ public:
     int DrawCallsLastFrame() const { return LastFrameDrawCalls; }
     int TexturePages() const { return Atlas.PageCount(); }
 
-private:
+  private:
     struct TVertex {
         float X, Y, U, V;
-        uint32_t Color;  // red, green, blue, alpha bytes in memory order
+        uint32_t Color; // red, green, blue, alpha bytes in memory order
     };
 
-    bool Link(const char* fragmentSource, int width, int height, unsigned& program, std::string& error);
+    bool Link(const char* fragmentSource, int width, int height, unsigned& program,
+              std::string& error);
     void SetBlendState(int mode);
     void BindPage(int page);
     const TAtlasPlace* FramePlace(TImage& image, int frame);
@@ -52,7 +53,7 @@ private:
     int LastFrameDrawCalls = 0;
     int Generation = 0;
     int ScreenWidth = 0, ScreenHeight = 0;
-    size_t UploadCursor = 0;  // into LoadedImages(): images before it are uploaded
+    size_t UploadCursor = 0; // into LoadedImages(): images before it are uploaded
 };
 
 // The renderer of the open window (for tests and measurements); null while none is open.

@@ -52,7 +52,9 @@ TAttempt TryDriver(const char* driver) {
     return TAttempt::Opened;
 }
 
-bool OpenDriver(const char* driver) { return TryDriver(driver) == TAttempt::Opened; }
+bool OpenDriver(const char* driver) {
+    return TryDriver(driver) == TAttempt::Opened;
+}
 
 // SDL's ALSA back end starts a device watcher that a failed attempt waits up to 100 ms to
 // stop. On a machine without sound hardware ALSA cannot open anyway (a sound server behind
@@ -63,7 +65,9 @@ bool AlsaCanOpen() {
     return cards && std::getline(cards, first) && first.find("no soundcards") == std::string::npos;
 }
 
-bool IsAlsa(const char* driver) { return driver && std::strcmp(driver, "alsa") == 0; }
+bool IsAlsa(const char* driver) {
+    return driver && std::strcmp(driver, "alsa") == 0;
+}
 
 // SDL's own pick is the first of its drivers that starts (the disk and silent ones aside);
 // tried here driver by driver, so that an ALSA pick that cannot open is known without the
@@ -82,14 +86,15 @@ bool OpenSdlsPick() {
 bool OpenFirst(const std::vector<const char*>& drivers) {
     if (!EnvironmentDriver.empty() && OpenDriver(EnvironmentDriver.c_str())) return true;
     for (const char* driver : drivers) {
-        if (driver == nullptr ? OpenSdlsPick() : (!IsAlsa(driver) || AlsaCanOpen()) && OpenDriver(driver)) {
+        if (driver == nullptr ? OpenSdlsPick()
+                              : (!IsAlsa(driver) || AlsaCanOpen()) && OpenDriver(driver)) {
             return true;
         }
     }
     return false;
 }
 
-}  // namespace
+} // namespace
 
 void TSdlAudioOutput::Register() {
     const char* environment = SDL_getenv("SDL_AUDIODRIVER");
@@ -111,7 +116,9 @@ bool TSdlAudioOutput::Open(const std::string& output) {
     return false;
 }
 
-const std::string& TSdlAudioOutput::Current() { return CurrentOutput; }
+const std::string& TSdlAudioOutput::Current() {
+    return CurrentOutput;
+}
 
 void TSdlAudioOutput::EnsureOpen() {
     if (MixerOpen) return;

@@ -14,7 +14,7 @@
 #include <string>
 
 class TSdlAudioOutput {
-public:
+  public:
     TSdlAudioOutput() = delete;
 
     // Reads the environment's driver and readies the decoders; once at start-up.

@@ -19,7 +19,7 @@ int MixerVolume(double volume) {
     return int(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME));
 }
 
-}  // namespace
+} // namespace
 
 void TSdlChannel::MixerOpened() {
     Mix_AllocateChannels(FIRST_VOICE_COUNT);

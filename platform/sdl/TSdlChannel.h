@@ -11,7 +11,7 @@
 #include "platform/Audio.h"
 
 class TSdlChannel : public TChannel {
-public:
+  public:
     void SetVolume(double volume) override;
     int Playing() override;
     void Stop() override;
@@ -26,7 +26,7 @@ public:
     // Forgets every voice's owner: a newly opened mixer plays nothing.
     static void MixerOpened();
 
-private:
+  private:
     static constexpr int NO_VOICE = -1;
     static constexpr int MUSIC_VOICE = -2;
 

@@ -19,7 +19,7 @@ bool IsOgg(const std::string& path) {
     return extension == ".ogg";
 }
 
-}  // namespace
+} // namespace
 
 SoundRef TSdlSound::Load(const std::string& path, int flags) {
     // Decoding converts to the mixer's format, so the mixer must be open first.

@@ -9,7 +9,7 @@
 #include "platform/Audio.h"
 
 class TSdlSound : public TSound {
-public:
+  public:
     // Null when the file cannot be loaded. OGG files become streamed music.
     static SoundRef Load(const std::string& path, int flags);
     // Frees the samples and decoders of every sound; the sounds stay, silent.
@@ -22,10 +22,10 @@ public:
 
     ChannelRef Play(const ChannelRef& channel) override;
 
-private:
+  private:
     void Release();
 
     Mix_Chunk* Chunk = nullptr;
     Mix_Music* Music = nullptr;
-    int Loops = 0;  // the mixer's count of extra passes: 0 once, -1 for ever
+    int Loops = 0; // the mixer's count of extra passes: 0 once, -1 for ever
 };

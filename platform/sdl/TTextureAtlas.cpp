@@ -8,7 +8,7 @@
 namespace {
 constexpr int BORDER = 1;
 
-}  // namespace
+} // namespace
 
 TPixmap PadFrame(const TPixmap& frame) {
     TPixmap padded(frame.Width + 2 * BORDER, frame.Height + 2 * BORDER);
@@ -25,7 +25,9 @@ TPixmap PadFrame(const TPixmap& frame) {
     return padded;
 }
 
-TTextureAtlas::~TTextureAtlas() { Release(); }
+TTextureAtlas::~TTextureAtlas() {
+    Release();
+}
 
 void TTextureAtlas::Release() {
     for (TPage& page : Pages) {
@@ -51,7 +53,8 @@ const TAtlasPlace& TTextureAtlas::Place(int slot, const TImage& image, int frame
         place.X += BORDER;
         place.Y += BORDER;
         const std::vector<uint32_t>& pixels = image.Frames[size_t(frame)].Pixels;
-        place.Opaque = std::all_of(pixels.begin(), pixels.end(), [](uint32_t pixel) { return pixel >= 0xFF000000u; });
+        place.Opaque = std::all_of(pixels.begin(), pixels.end(),
+                                   [](uint32_t pixel) { return pixel >= 0xFF000000u; });
     }
     return place;
 }

@@ -10,14 +10,14 @@
 #include "platform/TImage.h"
 
 struct TAtlasPlace {
-    int Page = -1;  // -1 until the frame is uploaded
-    int X = 0;  // top-left pixel of the frame itself, inside its border
+    int Page = -1; // -1 until the frame is uploaded
+    int X = 0;     // top-left pixel of the frame itself, inside its border
     int Y = 0;
-    bool Opaque = false;  // every pixel of the frame is fully opaque
+    bool Opaque = false; // every pixel of the frame is fully opaque
 };
 
 class TTextureAtlas {
-public:
+  public:
     // Small pages cost little to create; larger frames get a page of their own size.
     static constexpr int PAGE_SIZE = 1024;
 
@@ -37,7 +37,7 @@ public:
     int PageCount() const { return int(Pages.size()); }
     void Release();
 
-private:
+  private:
     struct TPage {
         unsigned Texture = 0;
         int Size = 0;
@@ -53,7 +53,7 @@ private:
 
     std::vector<TPage> Pages;
     std::vector<std::vector<TAtlasPlace>> Slots;
-    std::vector<size_t> NextToUpload;  // per slot: frames before it may be uploaded already
+    std::vector<size_t> NextToUpload; // per slot: frames before it may be uploaded already
 };
 
 // The frame with its one-pixel border copied from its edge pixels.

@@ -6,7 +6,7 @@
 #include <vector>
 
 class TAudioCapture {
-public:
+  public:
     // Points the disk driver at a fresh file and starts the audio layer on it; the
     // environment's driver is honoured first, whichever output is asked for.
     explicit TAudioCapture(const std::string& name);
@@ -24,7 +24,7 @@ public:
 
     static constexpr int RATE = 44100;
 
-private:
+  private:
     std::string Path;
     bool Running = false;
 };
@@ -34,8 +34,8 @@ std::string ScratchPath(const std::string& name);
 
 // Analysis of interleaved stereo samples; frame positions count stereo pairs.
 struct TSoundRun {
-    size_t First = 0;  // first frame louder than the threshold
-    size_t Last = 0;   // last such frame
+    size_t First = 0; // first frame louder than the threshold
+    size_t Last = 0;  // last such frame
 };
 
 // Largest absolute sample in frames [first, last).

@@ -37,11 +37,13 @@ struct TEffectCase {
 };
 
 // Test names in reports show the case by its name.
-void PrintTo(const TEffectCase& c, std::ostream* out) { *out << c.Name; }
+void PrintTo(const TEffectCase& c, std::ostream* out) {
+    *out << c.Name;
+}
 
 class EffectLoudness : public testing::TestWithParam<TEffectCase> {};
 
-}  // namespace
+} // namespace
 
 TEST_P(EffectLoudness, FollowsTheSwitchAndTheMasterVolume) {
     const TEffectCase& param = GetParam();
@@ -71,12 +73,14 @@ TEST_P(EffectLoudness, FollowsTheSwitchAndTheMasterVolume) {
                 FULL_SCALE * EFFECT_TONE.Amplitude / 128 + 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Effects, EffectLoudness,
-    testing::Values(TEffectCase{"full", 1, 1.0}, TEffectCase{"half", 1, 0.5},
-                    TEffectCase{"start", 1, double(0.8f)}, TEffectCase{"quiet", 1, 0.1},
-                    TEffectCase{"zero", 1, 0.0}, TEffectCase{"off", 0, 1.0}),
-    [](const testing::TestParamInfo<TEffectCase>& param) { return std::string(param.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Effects, EffectLoudness,
+                         testing::Values(TEffectCase{"full", 1, 1.0}, TEffectCase{"half", 1, 0.5},
+                                         TEffectCase{"start", 1, double(0.8f)},
+                                         TEffectCase{"quiet", 1, 0.1}, TEffectCase{"zero", 1, 0.0},
+                                         TEffectCase{"off", 0, 1.0}),
+                         [](const testing::TestParamInfo<TEffectCase>& param) {
+                             return std::string(param.param.Name);
+                         });
 
 TEST(EffectChannels, OverlapFreelyAndEachStaysTruthfulAcrossManyPlays) {
     TAudioCapture capture("overlap");

@@ -22,15 +22,17 @@ constexpr size_t BUFFER_FRAMES = 1024;
 struct TStartCase {
     const char* Name;
     double Blackout, Game, Practice;
-    double ExpectedHertz;  // 0: nothing starts
+    double ExpectedHertz; // 0: nothing starts
 };
 
 // Test names in reports show the case by its name.
-void PrintTo(const TStartCase& c, std::ostream* out) { *out << c.Name; }
+void PrintTo(const TStartCase& c, std::ostream* out) {
+    *out << c.Name;
+}
 
 class MusicStart : public testing::TestWithParam<TStartCase> {};
 
-}  // namespace
+} // namespace
 
 TEST_P(MusicStart, PicksTheTrackBySlidesAndPlaysItAtVolumeTimesFade) {
     const TStartCase& param = GetParam();
@@ -115,7 +117,7 @@ TEST(MusicOutput, MusicSwitchStopsAtOnceAndRestartsInTheSameFrame) {
     EXPECT_EQ(TMusic::MusicChannel->Playing(), 0);
     const size_t stoppedAt = capture.FramesWritten();
     ASSERT_TRUE(capture.WaitFrames(RATE / 4));
-    TMusicStage::Control();  // off stays off
+    TMusicStage::Control(); // off stays off
     EXPECT_EQ(TMusic::MusicChannel->Playing(), 0);
     const size_t restartedAt = capture.FramesWritten();
     TMusicStage::ClickAndControl(MUSIC_ICON_X, ICON_Y);

@@ -16,8 +16,8 @@ TMusicStage::TMusicStage(const TStageTones& tones)
     : Home(fs::current_path()), Scratch(ScratchPath("music-stage")) {
     fs::remove_all(Scratch);
     fs::create_directories(Scratch / "sound");
-    EXPECT_TRUE(WriteToneOgg((Scratch / "sound/Tannenwind - Jingle Bells Jazz version.ogg").string(),
-                             tones.Jazz));
+    EXPECT_TRUE(WriteToneOgg(
+        (Scratch / "sound/Tannenwind - Jingle Bells Jazz version.ogg").string(), tones.Jazz));
     EXPECT_TRUE(WriteToneOgg(
         (Scratch / "sound/Tannenwind - Jingle Bells House version.ogg").string(), tones.House));
     for (const char* effect : {"Abwurf.wav", "Treffer.wav", "Fehler.wav"}) {

@@ -14,7 +14,7 @@ struct TStageTones {
 };
 
 class TMusicStage {
-public:
+  public:
     explicit TMusicStage(const TStageTones& tones = TStageTones{});
     ~TMusicStage();
     TMusicStage(const TMusicStage&) = delete;
@@ -25,7 +25,7 @@ public:
     // One frame of the control without input.
     static void Control();
 
-private:
+  private:
     std::filesystem::path Home;
     std::filesystem::path Scratch;
 };

@@ -58,21 +58,22 @@ TEvent* Probe(int id, TEvent* data, void* /*context*/) {
     SDL_InitSubSystem(SDL_INIT_TIMER);
     SDL_AddTimer(PROBE_AFTER_MILLIS, &PushProbe, nullptr);
     TGame::Main();
-    std::_Exit(2);  // Main never returns
+    std::_Exit(2); // Main never returns
 }
 
 bool SomeOutputOpens() {
     unsetenv("SDL_AUDIODRIVER");
     AudioInit();
     bool opens = false;
-    for (const char* output : {AUDIO_OUTPUT_SOUND_SERVER, AUDIO_OUTPUT_DEVICE, AUDIO_OUTPUT_DEFAULT}) {
+    for (const char* output :
+         {AUDIO_OUTPUT_SOUND_SERVER, AUDIO_OUTPUT_DEVICE, AUDIO_OUTPUT_DEFAULT}) {
         opens = opens || AudioDriverExists(output);
     }
     ShutdownAudio();
     return opens;
 }
 
-}  // namespace
+} // namespace
 
 TEST(NoAudioDevice, GameRunsOnTheDummyOutputAndSoundsStillPlay) {
     if (SomeOutputOpens()) GTEST_SKIP() << "this machine has a working sound output";
@@ -81,8 +82,9 @@ TEST(NoAudioDevice, GameRunsOnTheDummyOutputAndSoundsStillPlay) {
     fs::remove_all(scratch);
     fs::create_directories(scratch / "sound");
     fs::copy(home / "grafiken", scratch / "grafiken");
-    ASSERT_TRUE(WriteToneOgg((scratch / "sound/Tannenwind - Jingle Bells Jazz version.ogg").string(),
-                             TTone{440, 5, 0.5}));
+    ASSERT_TRUE(
+        WriteToneOgg((scratch / "sound/Tannenwind - Jingle Bells Jazz version.ogg").string(),
+                     TTone{440, 5, 0.5}));
     ASSERT_TRUE(WriteToneWav((scratch / "sound/Abwurf.wav").string(), TTone{1000, 1, 0.5}));
 
     GTEST_FLAG_SET(death_test_style, "threadsafe");

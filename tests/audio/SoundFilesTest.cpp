@@ -16,14 +16,16 @@ struct TSoundFileCase {
 };
 
 // Test names in reports show the case by its name.
-void PrintTo(const TSoundFileCase& c, std::ostream* out) { *out << c.Name; }
+void PrintTo(const TSoundFileCase& c, std::ostream* out) {
+    *out << c.Name;
+}
 
 class SoundFile : public testing::TestWithParam<TSoundFileCase> {};
 
 // Quieter than this (about -30 dBFS) a player would not hear it over the other sounds.
 constexpr int AUDIBLE_PEAK = 1000;
 
-}  // namespace
+} // namespace
 
 TEST_P(SoundFile, LoadsAndIsHeard) {
     const TSoundFileCase& param = GetParam();

@@ -16,7 +16,9 @@ constexpr double TWO_PI = 6.283185307179586;
 
 using FilePtr = std::unique_ptr<FILE, int (*)(FILE*)>;
 
-FilePtr OpenForWriting(const std::string& path) { return {std::fopen(path.c_str(), "wb"), &std::fclose}; }
+FilePtr OpenForWriting(const std::string& path) {
+    return {std::fopen(path.c_str(), "wb"), &std::fclose};
+}
 
 std::vector<float> ToneSamples(const TTone& tone) {
     const size_t count = size_t(std::lround(tone.Seconds * RATE));
@@ -46,7 +48,7 @@ bool WritePages(FILE* file, ogg_stream_state& stream, bool flush) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool WriteToneWav(const std::string& path, const TTone& tone) {
     const std::vector<float> samples = ToneSamples(tone);
@@ -56,8 +58,8 @@ bool WriteToneWav(const std::string& path, const TTone& tone) {
     PutLittleEndian(bytes, 36 + dataBytes, 4);
     PutText(bytes, "WAVEfmt ");
     PutLittleEndian(bytes, 16, 4);
-    PutLittleEndian(bytes, 1, 2);  // PCM
-    PutLittleEndian(bytes, 1, 2);  // mono
+    PutLittleEndian(bytes, 1, 2); // PCM
+    PutLittleEndian(bytes, 1, 2); // mono
     PutLittleEndian(bytes, RATE, 4);
     PutLittleEndian(bytes, RATE * 2, 4);
     PutLittleEndian(bytes, 2, 2);
@@ -89,7 +91,7 @@ bool WriteToneOgg(const std::string& path, const TTone& tone) {
     vorbis_block block;
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);  // a fixed serial keeps the file the same from run to run
+    ogg_stream_init(&stream, 1); // a fixed serial keeps the file the same from run to run
 
     ogg_packet header, commentHeader, codeHeader;
     vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
@@ -109,7 +111,7 @@ bool WriteToneOgg(const std::string& path, const TTone& tone) {
             vorbis_analysis_wrote(&dsp, int(count));
             done += count;
         } else {
-            vorbis_analysis_wrote(&dsp, 0);  // end of stream
+            vorbis_analysis_wrote(&dsp, 0); // end of stream
             ended = true;
         }
         while (ok && vorbis_analysis_blockout(&dsp, &block) == 1) {

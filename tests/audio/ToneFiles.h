@@ -6,7 +6,7 @@
 struct TTone {
     double Hertz = 440;
     double Seconds = 0.25;
-    double Amplitude = 0.5;  // peak, as a fraction of full scale
+    double Amplitude = 0.5; // peak, as a fraction of full scale
 };
 
 // Mono 16-bit WAV at 44.1 kHz; false when the file cannot be written.

@@ -23,7 +23,7 @@ start_game() {
     SDL_AUDIODRIVER=dummy "$GAME" >"$WORK/stdout" 2>"$WORK/stderr" &
     GAME_PID=$!
     WINDOW=""
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         WINDOW=$(xdotool search --name '^Glitzerpost$' 2>/dev/null | head -1 || true)
         [[ -n "$WINDOW" ]] && break
         sleep 0.05

@@ -19,7 +19,8 @@ Span LitColumns(const TPixmap& picture, int top, int bottom) {
     for (int y = top; y < bottom; ++y) {
         for (int x = 0; x < picture.Width; ++x) {
             const uint32_t pixel = picture.ReadPixel(x, y);
-            const int brightness = int(((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF));
+            const int brightness =
+                int(((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF));
             if (brightness > 240) {
                 span.Left = std::min(span.Left, x);
                 span.Right = std::max(span.Right, x);
@@ -29,7 +30,7 @@ Span LitColumns(const TPixmap& picture, int top, int bottom) {
     return span;
 }
 
-}  // namespace
+} // namespace
 
 TEST(FontRender, WordsLieWhereTheirWidthSays) {
     PlatformInit();
@@ -62,7 +63,9 @@ TEST(FontRender, WordsLieWhereTheirWidthSays) {
         const int width = font->GetWidth(c.Text);
         font->Draw(c.Text, c.X, 200, c.Align);
         const Span lit = LitColumns(GrabBackBuffer(), 200, 200 + int(64 * c.Scale));
-        const int left = c.Align == ALIGN_LEFT ? c.X : c.Align == ALIGN_RIGHT ? c.X - width : c.X - width / 2;
+        const int left = c.Align == ALIGN_LEFT    ? c.X
+                         : c.Align == ALIGN_RIGHT ? c.X - width
+                                                  : c.X - width / 2;
         // Glyphs keep a little room to the sides of their advance; nothing lies far outside.
         EXPECT_GE(lit.Left, left - 4);
         EXPECT_LE(lit.Left, left + 10);

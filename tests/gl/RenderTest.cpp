@@ -31,7 +31,7 @@ void ExpectNear(Rgb actual, Rgb expected, int tolerance = 2) {
 }
 
 class RenderTest : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         PlatformInit();
         SetAppTitle("Glitzerpost render test");
@@ -54,7 +54,7 @@ protected:
     inline static ImageRef White = Solid(4, 4, 0xFFFFFFFFu);
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(RenderTest, BlendModesCombineWithTheBackgroundAsTheirNamesSay) {
     struct Case {
@@ -67,7 +67,11 @@ TEST_F(RenderTest, BlendModesCombineWithTheBackgroundAsTheirNamesSay) {
     const Case cases[] = {
         {"solid ignores alpha", BLEND_SOLID, 0x40FF0000u, 1, {255, 0, 0}},
         {"alpha mixes by alpha", BLEND_ALPHA, 0xFFFF0000u, 0.5, {128, 0, 127}},
-        {"alpha of an opaque picture at full alpha covers", BLEND_ALPHA, 0xFFFF0000u, 1, {255, 0, 0}},
+        {"alpha of an opaque picture at full alpha covers",
+         BLEND_ALPHA,
+         0xFFFF0000u,
+         1,
+         {255, 0, 0}},
         {"alpha of the picture counts too", BLEND_ALPHA, 0x80FF0000u, 1, {128, 0, 127}},
         {"light adds", BLEND_LIGHT, 0xFFFF0000u, 1, {255, 0, 255}},
         {"light adds by alpha", BLEND_LIGHT, 0xFF00FF00u, 0.5, {0, 128, 255}},
@@ -98,13 +102,13 @@ TEST_F(RenderTest, TransformsPlaceThePixelsWhereTheyBelong) {
     SetBlend(BLEND_ALPHA);
     const ImageRef red = Solid(40, 20, 0xFFFF0000u);
     MidHandleImage(red);
-    SetRotation(90);  // 20 wide, 40 high around (400, 300)
+    SetRotation(90); // 20 wide, 40 high around (400, 300)
     SetScale(1, 1);
     DrawImage(red, 400, 300);
     SetRotation(0);
     SetScale(2, 2);
     SetOrigin(100, 0);
-    DrawImage(Solid(10, 10, 0xFF00FF00u), 500, 100);  // covers 600..620 x 100..120
+    DrawImage(Solid(10, 10, 0xFF00FF00u), 500, 100); // covers 600..620 x 100..120
     const TPixmap picture = GrabBackBuffer();
     ExpectNear(At(picture, 400, 282), {255, 0, 0});
     ExpectNear(At(picture, 400, 318), {255, 0, 0});
@@ -122,7 +126,7 @@ TEST_F(RenderTest, SubRectangleDrawsOnlyItsPartOfTheFrame) {
     const ImageRef image = CreateAnimImage(halves, "halves", 32, 8, 0, 1);
     SetBlend(BLEND_ALPHA);
     SetScale(0.5, 1);
-    DrawSubImageRect(image, 200, 200, 16, 8, 16, 0, 16, 8);  // the green half, 8 pixels wide
+    DrawSubImageRect(image, 200, 200, 16, 8, 16, 0, 16, 8); // the green half, 8 pixels wide
     const TPixmap picture = GrabBackBuffer();
     ExpectNear(At(picture, 201, 204), {0, 255, 0});
     ExpectNear(At(picture, 206, 204), {0, 255, 0});
@@ -136,7 +140,7 @@ TEST_F(RenderTest, ScaledPicturesAreFilteredAndClampedAtTheirEdges) {
     const ImageRef image = CreateAnimImage(ramp, "ramp", 2, 1, 0, 1);
     SetBlend(BLEND_SOLID);
     SetScale(100, 10);
-    DrawImage(image, 300, 400);  // 200 x 10
+    DrawImage(image, 300, 400); // 200 x 10
     const TPixmap picture = GrabBackBuffer();
     // Bilinear in the middle, the edge colours held out to the ends (no wrap, no neighbour).
     EXPECT_NEAR(At(picture, 400, 405).R, 128, 4);
@@ -147,7 +151,7 @@ TEST_F(RenderTest, ScaledPicturesAreFilteredAndClampedAtTheirEdges) {
 TEST_F(RenderTest, QuadsShareDrawCallsUntilTheStateChanges) {
     TGlRenderer* renderer = CurrentRenderer();
     ASSERT_NE(renderer, nullptr);
-    Flip(0);  // the background of SetUp counts in its own frame
+    Flip(0); // the background of SetUp counts in its own frame
     SetBlend(BLEND_ALPHA);
     for (int i = 0; i < 500; ++i) DrawImage(White, i, i);
     Flip(0);

@@ -18,8 +18,9 @@ std::string FixtureFont(int width, int height, int defaultWidth,
         int advance = defaultWidth;
         for (auto [which, value] : special)
             if (which == code) advance = value;
-        picture.WritePixel(code % 16, code / 16, 0x7F000000u | (uint32_t(code * 37 % 256) << 16) |
-                                                     (uint32_t(code) << 8) | uint32_t(advance));
+        picture.WritePixel(code % 16, code / 16,
+                           0x7F000000u | (uint32_t(code * 37 % 256) << 16) | (uint32_t(code) << 8) |
+                               uint32_t(advance));
     }
     const std::string path = testing::TempDir() + "font-" + std::to_string(width) + "x" +
                              std::to_string(height) + "-" + std::to_string(defaultWidth) + ".png";
@@ -28,14 +29,14 @@ std::string FixtureFont(int width, int height, int defaultWidth,
 }
 
 class BitmapFontTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Headless::Reset();
         SetScale(1, 1);
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(BitmapFontTest, CellSizeComesFromThePictureWidth) {
     struct Case {
@@ -54,15 +55,15 @@ TEST_F(BitmapFontTest, CellSizeComesFromThePictureWidth) {
 TEST_F(BitmapFontTest, WidthsComeFromTheBlueChannelOnly) {
     auto font = TBitmapFont::Load(FixtureFont(512, 512, 10, {{65, 30}, {255, 200}}));
     ASSERT_TRUE(font);
-    EXPECT_EQ(font->_CharWidth[65], 30);  // pixel (1, 4)
+    EXPECT_EQ(font->_CharWidth[65], 30); // pixel (1, 4)
     EXPECT_EQ(font->_CharWidth[255], 200);
     EXPECT_EQ(font->_CharWidth[66], 10);
 }
 
 TEST_F(BitmapFontTest, PicturesThatCannotServeAsFontsGiveNone) {
     EXPECT_FALSE(TBitmapFont::Load(testing::TempDir() + "no-such-font.png"));
-    EXPECT_FALSE(TBitmapFont::Load(FixtureFont(512, 480, 10)));  // too low for 16 rows of 32
-    EXPECT_FALSE(TBitmapFont::Load(FixtureFont(15, 64, 10)));    // cells of no size
+    EXPECT_FALSE(TBitmapFont::Load(FixtureFont(512, 480, 10))); // too low for 16 rows of 32
+    EXPECT_FALSE(TBitmapFont::Load(FixtureFont(15, 64, 10)));   // cells of no size
 }
 
 TEST_F(BitmapFontTest, WidthIsTruncatedOnceAtTheEnd) {
@@ -75,11 +76,9 @@ TEST_F(BitmapFontTest, WidthIsTruncatedOnceAtTheEnd) {
         int Width;
     };
     const Case cases[] = {
-        {"", 1, 0, 0},
-        {"", 1, 3, -3},
-        {"abc", 0.6, 0, 37},  // 37.8, not 3 x 12
-        {"abc", 1, 2, 67},    // 3 x (21 + 2) - 2
-        {"ab", 0.5, 4, 21},   // -4 + 2 x 25 x 0.5
+        {"", 1, 0, 0},      {"", 1, 3, -3}, {"abc", 0.6, 0, 37}, // 37.8, not 3 x 12
+        {"abc", 1, 2, 67},                                       // 3 x (21 + 2) - 2
+        {"ab", 0.5, 4, 21},                                      // -4 + 2 x 25 x 0.5
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text + " at " + std::to_string(c.Scale));
@@ -97,7 +96,8 @@ TEST_F(BitmapFontTest, DrawsEachGlyphAtThePenByAlignment) {
         double FirstX;
     };
     // "xxxx." is 4 x 21 + 17 = 101 pixels wide at scale 1.
-    for (Case c : {Case{ALIGN_LEFT, 400}, Case{ALIGN_RIGHT, 299}, Case{ALIGN_CENTER, 350}, Case{7, 400}}) {
+    for (Case c :
+         {Case{ALIGN_LEFT, 400}, Case{ALIGN_RIGHT, 299}, Case{ALIGN_CENTER, 350}, Case{7, 400}}) {
         SCOPED_TRACE(c.Align);
         Headless::Reset();
         font->Draw("xxxx.", 400, 30, c.Align);
@@ -114,7 +114,7 @@ TEST_F(BitmapFontTest, CharactersUseTheGlyphOfTheirCodeModulo256) {
     auto font = TBitmapFont::Load(FixtureFont(512, 512, 10, {{172, 17}, {220, 25}}));
     ASSERT_TRUE(font);
     Headless::Reset();
-    font->Draw("\xE2\x82\xAC\xC3\x9C", 0, 0, ALIGN_LEFT);  // the euro sign, then Ü
+    font->Draw("\xE2\x82\xAC\xC3\x9C", 0, 0, ALIGN_LEFT); // the euro sign, then Ü
     const auto& draws = Headless::CurrentFrame();
     ASSERT_EQ(draws.size(), 2u);
     EXPECT_EQ(draws[0].Frame, 172);
@@ -135,6 +135,7 @@ TEST_F(BitmapFontTest, TheGameFontsCoverEveryPrintableCharacter) {
         }
         EXPECT_GT(font->_CharWidth[' '], 0);
         EXPECT_LT(font->_CharWidth[' '], font->_CharWidth['M']);
-        for (char digit = '1'; digit <= '9'; ++digit) EXPECT_EQ(font->_CharWidth[size_t(digit)], font->_CharWidth['0']);
+        for (char digit = '1'; digit <= '9'; ++digit)
+            EXPECT_EQ(font->_CharWidth[size_t(digit)], font->_CharWidth['0']);
     }
 }

@@ -12,7 +12,9 @@ ImageRef Picture(int width, int height, int cells = 1) {
     return CreateAnimImage(TPixmap(width * cells, height), "fixture", width, height, 0, cells);
 }
 
-const TDrawCommand& LastDraw() { return Headless::CurrentFrame().back(); }
+const TDrawCommand& LastDraw() {
+    return Headless::CurrentFrame().back();
+}
 
 void ExpectCorners(const TDrawCommand& draw, std::vector<std::pair<float, float>> corners) {
     for (int i = 0; i < 4; ++i) {
@@ -21,14 +23,14 @@ void ExpectCorners(const TDrawCommand& draw, std::vector<std::pair<float, float>
     }
 }
 
-}  // namespace
+} // namespace
 
 TEST(DrawTransform, PlacesCornersByHandleScaleRotationAndOrigin) {
     struct Case {
         const char* Name;
         bool MidHandle;
         double ScaleX, ScaleY, Rotation, OriginX, OriginY;
-        std::vector<std::pair<float, float>> Corners;  // TL, TR, BR, BL
+        std::vector<std::pair<float, float>> Corners; // TL, TR, BR, BL
     };
     const Case cases[] = {
         {"plain", false, 1, 1, 0, 0, 0, {{100, 50}, {140, 50}, {140, 70}, {100, 70}}},
@@ -38,7 +40,14 @@ TEST(DrawTransform, PlacesCornersByHandleScaleRotationAndOrigin) {
         {"origin", false, 1, 1, 0, 10, -5, {{110, 45}, {150, 45}, {150, 65}, {110, 65}}},
         // y grows downwards, so +90 degrees turns the right edge to point down.
         {"turned 90", false, 1, 1, 90, 0, 0, {{100, 50}, {100, 90}, {80, 90}, {80, 50}}},
-        {"turned about the centre", true, 1, 1, 180, 0, 0, {{120, 60}, {80, 60}, {80, 40}, {120, 40}}},
+        {"turned about the centre",
+         true,
+         1,
+         1,
+         180,
+         0,
+         0,
+         {{120, 60}, {80, 60}, {80, 40}, {120, 40}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -56,7 +65,7 @@ TEST(DrawTransform, PlacesCornersByHandleScaleRotationAndOrigin) {
 TEST(DrawTransform, SubRectangleMapsSourcePixelsIntoItsQuad) {
     Headless::Reset();
     ImageRef image = Picture(64, 32);
-    MidHandleImage(image);  // ignored by DrawSubImageRect
+    MidHandleImage(image); // ignored by DrawSubImageRect
     SetScale(0.75, 0.75);
     DrawSubImageRect(image, 78, 10, 32, 32, 32, 0, 32, 32);
     const TDrawCommand& draw = LastDraw();
@@ -85,7 +94,7 @@ TEST(DrawTransform, DrawStateIsClampedAndTravelsWithTheQuad) {
     EXPECT_EQ(draw.Frame, 2);
     SetAlpha(-0.2);
     EXPECT_EQ(GetAlpha(), 0.0);
-    SetBlend(9);  // not a mode: the standing one stays
+    SetBlend(9); // not a mode: the standing one stays
     EXPECT_EQ(GetBlend(), BLEND_LIGHT);
 }
 
@@ -106,10 +115,10 @@ TEST(Images, AnimationStripsAreCutLeftToRightThenTopToBottom) {
     ImageRef cells = CreateAnimImage(sheet, "sheet", 2, 2, 1, 3);
     ASSERT_TRUE(cells);
     ASSERT_EQ(cells->Frames.size(), 3u);
-    EXPECT_EQ(cells->Frames[0].ReadPixel(0, 0) & 0xFF, 2u);   // cell 1: top right
-    EXPECT_EQ(cells->Frames[1].ReadPixel(0, 0) & 0xFF, 8u);   // cell 2: bottom left
-    EXPECT_EQ(cells->Frames[2].ReadPixel(1, 1) & 0xFF, 15u);  // cell 3: bottom right
-    EXPECT_FALSE(CreateAnimImage(sheet, "sheet", 2, 2, 1, 4));  // asks for a fifth cell
+    EXPECT_EQ(cells->Frames[0].ReadPixel(0, 0) & 0xFF, 2u);    // cell 1: top right
+    EXPECT_EQ(cells->Frames[1].ReadPixel(0, 0) & 0xFF, 8u);    // cell 2: bottom left
+    EXPECT_EQ(cells->Frames[2].ReadPixel(1, 1) & 0xFF, 15u);   // cell 3: bottom right
+    EXPECT_FALSE(CreateAnimImage(sheet, "sheet", 2, 2, 1, 4)); // asks for a fifth cell
 }
 
 TEST(Images, PicturesWithoutAlphaTurnBlackTransparent) {

@@ -9,7 +9,7 @@ namespace {
 struct PictureCase {
     const char* Path;
     int CellWidth, CellHeight, Cells;
-    int Width, Height;  // of the whole picture; 0 where only the cells are fixed
+    int Width, Height; // of the whole picture; 0 where only the cells are fixed
 };
 
 const PictureCase Pictures[] = {
@@ -26,9 +26,11 @@ const PictureCase Pictures[] = {
     {"grafiken/Zeiger.png", 0, 0, 1, 0, 0},
 };
 
-int Alpha(uint32_t pixel) { return int(pixel >> 24); }
+int Alpha(uint32_t pixel) {
+    return int(pixel >> 24);
+}
 
-}  // namespace
+} // namespace
 
 TEST(GameArt, EveryPictureLoadsWithItsCells) {
     for (const PictureCase& c : Pictures) {
@@ -52,24 +54,27 @@ TEST(GameArt, SkyAndBackgroundCoverTheWindowAndTheStreetIsSeeThroughAbove) {
     ASSERT_TRUE(sky);
     const TPixmap* pixels = LockImage(sky);
     for (int y = 0; y < 600; y += 37)
-        for (int x = 0; x < 800; x += 41) ASSERT_EQ(Alpha(pixels->ReadPixel(x, y)), 255) << x << ", " << y;
+        for (int x = 0; x < 800; x += 41)
+            ASSERT_EQ(Alpha(pixels->ReadPixel(x, y)), 255) << x << ", " << y;
     ImageRef front = LoadImage("grafiken/Front.png");
     ASSERT_TRUE(front);
-    EXPECT_EQ(Alpha(LockImage(front)->ReadPixel(400, 0)), 0);      // sky above the roofs
-    EXPECT_EQ(Alpha(LockImage(front)->ReadPixel(400, 255)), 255);  // snow down to the edge
+    EXPECT_EQ(Alpha(LockImage(front)->ReadPixel(400, 0)), 0);     // sky above the roofs
+    EXPECT_EQ(Alpha(LockImage(front)->ReadPixel(400, 255)), 255); // snow down to the edge
 }
 
 TEST(GameArt, TintedPicturesAreLightGreySoTheirTintShows) {
     // Lights, gift, smoke and icons are multiplied by a colour: their visible pixels must be
     // light and without a hue of their own.
-    for (const char* path : {"grafiken/Lichter.png", "grafiken/Geschenk.png", "grafiken/Rauch.png"}) {
+    for (const char* path :
+         {"grafiken/Lichter.png", "grafiken/Geschenk.png", "grafiken/Rauch.png"}) {
         SCOPED_TRACE(path);
         ImageRef image = LoadImage(path);
         ASSERT_TRUE(image);
         long bright = 0, visible = 0;
         for (uint32_t pixel : LockImage(image)->Pixels) {
             if (Alpha(pixel) < 128) continue;
-            const int r = int((pixel >> 16) & 0xFF), g = int((pixel >> 8) & 0xFF), b = int(pixel & 0xFF);
+            const int r = int((pixel >> 16) & 0xFF), g = int((pixel >> 8) & 0xFF),
+                      b = int(pixel & 0xFF);
             ++visible;
             if (std::min({r, g, b}) > 150) ++bright;
             EXPECT_LE(std::max({r, g, b}) - std::min({r, g, b}), 40) << "a coloured pixel";

@@ -14,7 +14,7 @@ struct FreshPlatform {
 };
 
 class InputTest : public testing::Test {
-protected:
+  protected:
     FreshPlatform Platform;
     TInput Input;
 };
@@ -28,12 +28,12 @@ void Send(int id, int data, int x = 0, int y = 0) {
     Headless::QueueEvent(event);
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(InputTest, KeyCountersBetweenTwoUpdates) {
     struct Case {
         const char* Name;
-        std::vector<int> Events;  // +code press, -code release
+        std::vector<int> Events; // +code press, -code release
         int Hit, Up, Down, Trigger;
     };
     const Case cases[] = {
@@ -45,7 +45,8 @@ TEST_F(InputTest, KeyCountersBetweenTwoUpdates) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Input.FlushKeys();
-        for (int event : c.Events) Send(event > 0 ? EVENT_KEYDOWN : EVENT_KEYUP, event > 0 ? event : -event);
+        for (int event : c.Events)
+            Send(event > 0 ? EVENT_KEYDOWN : EVENT_KEYUP, event > 0 ? event : -event);
         Input.Update(1000);
         EXPECT_EQ(Input.KeyHit(65), c.Hit);
         EXPECT_EQ(Input.KeyUp(65), c.Up);
@@ -76,7 +77,7 @@ TEST_F(InputTest, HeldKeyRepeatsAfterHalfASecondThenEveryFortyMilliseconds) {
 TEST_F(InputTest, LateFrameReportsEveryRepeatThatFellDue) {
     Send(EVENT_KEYDOWN, KEY_DELETE);
     Input.Update(2000);
-    Input.Update(2700);  // 2500, 2540, ..., 2700
+    Input.Update(2700); // 2500, 2540, ..., 2700
     EXPECT_EQ(Input.KeyTrigger(KEY_DELETE), 6);
     EXPECT_EQ(Input.KeyHit(KEY_DELETE), 0);
 }
@@ -86,7 +87,7 @@ TEST_F(InputTest, RepeatTimingSurvivesTheClockWrap) {
     Input.Update(INT32_MAX - 100);
     Input.Update(INT32_MAX - 50);
     EXPECT_EQ(Input.KeyTrigger(KEY_RIGHT), 0);
-    Input.Update(INT32_MIN + 399);  // exactly 500 ms after the press
+    Input.Update(INT32_MIN + 399); // exactly 500 ms after the press
     EXPECT_EQ(Input.KeyTrigger(KEY_RIGHT), 1);
 }
 
@@ -99,8 +100,8 @@ TEST_F(InputTest, CharacterBufferKeepsTheFirst255InOrder) {
 }
 
 TEST_F(InputTest, CharactersAboveByteRangeKeepTheirLowEightBits) {
-    Send(EVENT_KEYCHAR, 0x20AC);  // the euro sign
-    Send(EVENT_KEYCHAR, 228);     // ä
+    Send(EVENT_KEYCHAR, 0x20AC); // the euro sign
+    Send(EVENT_KEYCHAR, 228);    // ä
     Input.Update(0);
     EXPECT_EQ(Input.GetChar(), 172);
     EXPECT_EQ(Input.GetChar(), 228);
@@ -117,7 +118,7 @@ TEST_F(InputTest, MouseSnapshotAndSpeed) {
     EXPECT_EQ(Input.MouseZ(), 2);
     EXPECT_EQ(Input.MouseHit(MOUSE_LEFT), 1);
     EXPECT_EQ(Input.MouseDown(MOUSE_LEFT), 1);
-    Input.Update(10);  // held, not moved
+    Input.Update(10); // held, not moved
     EXPECT_EQ(Input.MouseXSpeed(), 0);
     EXPECT_EQ(Input.MouseZSpeed(), 0);
     EXPECT_EQ(Input.MouseHit(MOUSE_LEFT), 0);
@@ -139,7 +140,7 @@ TEST_F(InputTest, SuspendClearsHeldStatesButKeepsTypedCharacters) {
     Send(EVENT_APPRESUME, 0);
     Input.Update(20);
     EXPECT_EQ(Input.AppSuspended(), 0);
-    EXPECT_EQ(Input.KeyDown(KEY_ENTER), 0);  // resuming restores nothing
+    EXPECT_EQ(Input.KeyDown(KEY_ENTER), 0); // resuming restores nothing
 }
 
 TEST_F(InputTest, CodesOutsideTheTablesAreIgnored) {

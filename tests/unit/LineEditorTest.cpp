@@ -16,7 +16,7 @@ struct FreshPlatform {
 };
 
 class LineEditorTest : public testing::Test {
-protected:
+  protected:
     // Queues one frame of input: characters as typed, keys as presses, then runs the editor.
     uint8_t Frame(const std::string& typed, std::vector<int> keys = {}) {
         for (char32_t c : typed) Headless::QueueKeyChar(int(static_cast<unsigned char>(c)));
@@ -36,7 +36,7 @@ protected:
     int32_t Now = 0;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(LineEditorTest, TypingAndEnterInOneFrame) {
     EXPECT_EQ(Frame("Bob", {KEY_ENTER}), 1);
@@ -55,7 +55,7 @@ TEST_F(LineEditorTest, KeyActionsRunAsOftenAsTheyWereTriggered) {
 }
 
 TEST_F(LineEditorTest, CharactersGoInBeforeKeyActionsOfTheSameFrame) {
-    Frame("Hallo", {KEY_LEFT, KEY_LEFT});  // cursor at 3
+    Frame("Hallo", {KEY_LEFT, KEY_LEFT}); // cursor at 3
     Frame("x", {KEY_HOME});
     EXPECT_EQ(Text, "Halxlo");
     EXPECT_EQ(TInputEx::_Cursor, 0);
@@ -103,13 +103,13 @@ TEST_F(LineEditorTest, LengthLimitDropsCharactersButBackspaceStillWorks) {
 }
 
 TEST_F(LineEditorTest, KeptCursorIsCheckedAgainstTheTextPassedIn) {
-    Frame("Hallo");  // cursor at 5
+    Frame("Hallo"); // cursor at 5
     Text = "Sechs!";
     Frame("");
     EXPECT_EQ(TInputEx::_Cursor, 5);
     Text = "";
     Frame("");
-    EXPECT_EQ(TInputEx::_Cursor, 0);  // back to the start, not the end
+    EXPECT_EQ(TInputEx::_Cursor, 0); // back to the start, not the end
 }
 
 TEST_F(LineEditorTest, AControlCharacterEndsTheCallWhenNoKeyActionIsLeft) {
@@ -121,17 +121,17 @@ TEST_F(LineEditorTest, AControlCharacterEndsTheCallWhenNoKeyActionIsLeft) {
 
 TEST_F(LineEditorTest, EveryCharacterFrom32UpIsInsertedByItsCode) {
     Headless::QueueKeyChar(127);
-    Headless::QueueKeyChar(0x20AC);  // arrives as 172
+    Headless::QueueKeyChar(0x20AC); // arrives as 172
     Headless::QueueKeyChar(228);
     Input.Update(10);
     Input.Input(Text, 20);
-    EXPECT_EQ(Text, "\x7F\xC2\xAC\xC3\xA4");  // UTF-8 of 127, 172 and 228
+    EXPECT_EQ(Text, "\x7F\xC2\xAC\xC3\xA4"); // UTF-8 of 127, 172 and 228
     EXPECT_EQ(TInputEx::_Cursor, 3);
 }
 
 TEST_F(LineEditorTest, CharactersTypedWhileNoEditorRanArriveLater) {
     for (char c : std::string("Rudi")) Headless::QueueKeyChar(c);
-    for (int frame = 0; frame < 5; ++frame) Input.Update(Now += 10);  // typing during play
+    for (int frame = 0; frame < 5; ++frame) Input.Update(Now += 10); // typing during play
     Frame("");
     EXPECT_EQ(Text, "Rudi");
 }

@@ -22,13 +22,13 @@ std::shared_ptr<Item> Add(TList<Item>& list, int value, int tag = 0) {
     return item;
 }
 
-}  // namespace
+} // namespace
 
 TEST(List, WalkSurvivesRemovalOfTheVisitedAndOtherMembers) {
     struct Case {
         const char* Name;
-        int RemoveWhenVisiting;  // the value whose visit removes
-        int Removed;             // the value removed then
+        int RemoveWhenVisiting; // the value whose visit removes
+        int Removed;            // the value removed then
         std::vector<int> Visited;
         std::vector<int> Left;
     };
@@ -57,11 +57,11 @@ TEST(List, WalkSurvivesRemovalOfTheVisitedAndOtherMembers) {
 
 TEST(List, VisitedMemberStaysAliveUntilItsVisitEnds) {
     TList<Item> list;
-    Add(list, 7);  // the list holds the only reference
+    Add(list, 7); // the list holds the only reference
     int seenAfterRemoval = 0;
     list.ForEach([&](Item& item) {
         list.Remove(&item);
-        seenAfterRemoval = item.Value;  // would read freed memory if the removal freed it
+        seenAfterRemoval = item.Value; // would read freed memory if the removal freed it
     });
     EXPECT_EQ(seenAfterRemoval, 7);
     EXPECT_TRUE(list.IsEmpty());
@@ -108,7 +108,8 @@ TEST(List, SortPutsHigherFirstAndReversesTies) {
     list.Sort([](const Item& a, const Item& b) { return a.Value > b.Value ? 1 : -1; });
     std::vector<std::pair<int, int>> order;
     list.ForEach([&](Item& item) { order.emplace_back(item.Value, item.Tag); });
-    EXPECT_EQ(order, (std::vector<std::pair<int, int>>{{300, 5}, {300, 1}, {200, 3}, {100, 4}, {100, 2}, {100, 0}}));
+    EXPECT_EQ(order, (std::vector<std::pair<int, int>>{
+                         {300, 5}, {300, 1}, {200, 3}, {100, 4}, {100, 2}, {100, 0}}));
     EXPECT_EQ(list.Last()->Tag, 0);
     // A second sort flips the ties back.
     list.Sort([](const Item& a, const Item& b) { return a.Value > b.Value ? 1 : -1; });

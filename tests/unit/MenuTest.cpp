@@ -16,8 +16,9 @@ struct SlideTargets {
 };
 
 SlideTargets Targets() {
-    return {GameSlide->NewValue,  PracticeSlide->NewValue,       MenuSlide->NewValue, HUDSlide->NewValue,
-            OrdersSlide->NewValue, LocalHighscoreSlide->NewValue, BlackoutSlide->NewValue};
+    return {GameSlide->NewValue,    PracticeSlide->NewValue, MenuSlide->NewValue,
+            HUDSlide->NewValue,     OrdersSlide->NewValue,   LocalHighscoreSlide->NewValue,
+            BlackoutSlide->NewValue};
 }
 
 bool operator==(const SlideTargets& a, const SlideTargets& b) {
@@ -27,7 +28,7 @@ bool operator==(const SlideTargets& a, const SlideTargets& b) {
 
 const SlideTargets AtRest = {0, 0, 1, 0, 0, 0, 0};
 
-}  // namespace
+} // namespace
 
 TEST(Menu, EachButtonSwitchesItsSlides) {
     struct Case {
@@ -64,8 +65,8 @@ TEST(Menu, PointerAreasIncludeTheirEdges) {
         bool Acts;
     };
     const Case cases[] = {
-        {272, 148, true}, {527, 211, true}, {271, 148, false}, {528, 148, false},
-        {400, 147, false}, {400, 212, false},
+        {272, 148, true},  {527, 211, true},  {271, 148, false},
+        {528, 148, false}, {400, 147, false}, {400, 212, false},
     };
     for (Case c : cases) {
         SCOPED_TRACE(testing::Message() << c.X << ", " << c.Y);
@@ -78,7 +79,7 @@ TEST(Menu, PointerAreasIncludeTheirEdges) {
 
 TEST(Menu, CaptionTurnsGoldAndLargerUnderThePointer) {
     Replay replay;
-    replay.Before(SHOWN, [] { Headless::QueueMouseMove(300, 240); });  // over "Üben"
+    replay.Before(SHOWN, [] { Headless::QueueMouseMove(300, 240); }); // over "Üben"
     replay.After(SHOWN, [] {
         std::vector<TDrawCommand> buttons = DrawsOf(Headless::LastFrame(), "grafiken/Ast.png");
         ASSERT_EQ(buttons.size(), 4u);
@@ -87,16 +88,18 @@ TEST(Menu, CaptionTurnsGoldAndLargerUnderThePointer) {
             EXPECT_EQ(buttons[i].Y, 148 + 80 * int(i));
             EXPECT_EQ(buttons[i].ScaleX, 1.0);
         }
-        std::vector<TDrawCommand> gold = DrawsOf(Headless::LastFrame(), "grafiken/Schrift-Gold.png");
-        ASSERT_EQ(gold.size(), 4u);  // Ü, b, e, n
+        std::vector<TDrawCommand> gold =
+            DrawsOf(Headless::LastFrame(), "grafiken/Schrift-Gold.png");
+        ASSERT_EQ(gold.size(), 4u); // Ü, b, e, n
         EXPECT_EQ(gold[0].Frame, 220);
         EXPECT_EQ(gold[0].Y, 238);
         EXPECT_EQ(gold[0].ScaleX, 0.67);
-        std::vector<TDrawCommand> silver = DrawsOf(Headless::LastFrame(), "grafiken/Schrift-Silber.png");
-        EXPECT_EQ(silver.front().Frame, '2');  // the version label comes first
+        std::vector<TDrawCommand> silver =
+            DrawsOf(Headless::LastFrame(), "grafiken/Schrift-Silber.png");
+        EXPECT_EQ(silver.front().Frame, '2'); // the version label comes first
         EXPECT_EQ(silver.front().Y, 580);
         EXPECT_EQ(silver.front().ScaleX, 0.3);
-        EXPECT_EQ(silver[4].Frame, 'S');  // then "Spielen"
+        EXPECT_EQ(silver[4].Frame, 'S'); // then "Spielen"
         EXPECT_EQ(silver[4].Y, 159);
         EXPECT_EQ(silver[4].ScaleX, 0.65);
     });
@@ -106,7 +109,8 @@ TEST(Menu, CaptionTurnsGoldAndLargerUnderThePointer) {
 TEST(Menu, VersionLabelEndsAtTheRightEdge) {
     Replay replay;
     replay.After(SHOWN, [] {
-        std::vector<TDrawCommand> silver = DrawsOf(Headless::LastFrame(), "grafiken/Schrift-Silber.png");
+        std::vector<TDrawCommand> silver =
+            DrawsOf(Headless::LastFrame(), "grafiken/Schrift-Silber.png");
         ASSERT_GE(silver.size(), 4u);
         const double right = silver[3].X + SilverFont->_CharWidth['0'] * 0.3;
         EXPECT_NEAR(right, 790, 1.0);
@@ -118,7 +122,7 @@ TEST(Menu, ClicksDuringTheFadeInDoNothingAndAHeldButtonDoesNotActLater) {
     Replay replay;
     replay.Before(100, [] {
         Headless::QueueMouseMove(400, 180);
-        Headless::QueueMouseDown(MOUSE_LEFT);  // held down through the end of the fade
+        Headless::QueueMouseDown(MOUSE_LEFT); // held down through the end of the fade
     });
     replay.After(SHOWN + 20, [] { EXPECT_TRUE(Targets() == AtRest); });
     replay.Run(SHOWN + 20);
@@ -127,7 +131,7 @@ TEST(Menu, ClicksDuringTheFadeInDoNothingAndAHeldButtonDoesNotActLater) {
 TEST(Menu, EscapeEndsTheProgramInTheSameFrameWhileTheMenuShowsAtAll) {
     struct Case {
         const char* Name;
-        int ClickFrame;  // 0: no click before
+        int ClickFrame; // 0: no click before
         int EscapeFrame;
         bool Ends;
     };
@@ -147,7 +151,7 @@ TEST(Menu, EscapeEndsTheProgramInTheSameFrameWhileTheMenuShowsAtAll) {
         const int status = replay.Run(c.EscapeFrame + 5);
         if (c.Ends) {
             EXPECT_EQ(status, 0);
-            EXPECT_EQ(replay.Frames(), c.EscapeFrame - 1);  // nothing of that frame is shown
+            EXPECT_EQ(replay.Frames(), c.EscapeFrame - 1); // nothing of that frame is shown
         } else {
             EXPECT_EQ(status, Headless::STOPPED_BY_SCRIPT);
         }

@@ -29,8 +29,12 @@ constexpr int FADED_IN = 160;
 // The first frame with BlackoutSlide below 0.5 (760 ms into the fade).
 constexpr int HALF_FADED = 77;
 
-int32_t MillisOfFrame(int frame) { return 1000 + 10 * (frame - 1); }
-double Fade(int frame) { return std::min(1.0, 10.0 * (frame - 1) / 1500.0); }
+int32_t MillisOfFrame(int frame) {
+    return 1000 + 10 * (frame - 1);
+}
+double Fade(int frame) {
+    return std::min(1.0, 10.0 * (frame - 1) / 1500.0);
+}
 
 // The control's state lives as long as the program; each replay starts it as at start-up.
 void ResetControl() {
@@ -42,7 +46,7 @@ void ResetControl() {
 }
 
 class Music : public testing::Test {
-protected:
+  protected:
     void SetUp() override { ResetControl(); }
     void TearDown() override { ResetControl(); }
 };
@@ -54,17 +58,17 @@ struct TBarCase {
     double Volume;
     int MouseX, MouseY;
     int Frame;
-    int V;  // source columns of the bright part
-    double Bright, Dim;  // alpha of the two parts before the fade
+    int V;              // source columns of the bright part
+    double Bright, Dim; // alpha of the two parts before the fade
 };
 
 class VolumeBar : public testing::TestWithParam<TBarCase> {
-protected:
+  protected:
     void SetUp() override { ResetControl(); }
     void TearDown() override { ResetControl(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_P(VolumeBar, DrawsTwoPartsSplitAtTheVolume) {
     const TBarCase& param = GetParam();
@@ -101,9 +105,9 @@ TEST_P(VolumeBar, DrawsTwoPartsSplitAtTheVolume) {
             EXPECT_EQ(parts[i].Y, 10);
             EXPECT_EQ(parts[i].SrcX, expected[i].SrcX);
             EXPECT_EQ(parts[i].SrcW, expected[i].SrcW);
-            EXPECT_EQ(parts[i].W, expected[i].SrcW);  // one quad pixel per source column
+            EXPECT_EQ(parts[i].W, expected[i].SrcW); // one quad pixel per source column
             EXPECT_EQ(parts[i].SrcY, 0);
-            EXPECT_EQ(parts[i].SrcH, 32);             // full height
+            EXPECT_EQ(parts[i].SrcH, 32); // full height
             EXPECT_EQ(parts[i].ScaleX, 0.75);
             EXPECT_NEAR(parts[i].Alpha, expected[i].Alpha, 1e-9);
             EXPECT_EQ(parts[i].Red, 66);
@@ -139,15 +143,15 @@ namespace {
 
 struct TClickCase {
     int X, Y;
-    int EffectsOn, MusicOn;  // after the click
+    int EffectsOn, MusicOn; // after the click
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Music, ClicksToggleOnlyInsideTheirIconSquares) {
     const std::vector<TClickCase> cases = {
-        {10, 10, 0, 1}, {33, 33, 0, 1}, {9, 20, 1, 1},  {20, 9, 1, 1},  {20, 34, 1, 1},
-        {34, 20, 1, 1}, {43, 20, 1, 1}, {44, 10, 1, 0}, {67, 33, 1, 0}, {68, 20, 1, 1},
+        {10, 10, 0, 1}, {33, 33, 0, 1},  {9, 20, 1, 1},   {20, 9, 1, 1},   {20, 34, 1, 1},
+        {34, 20, 1, 1}, {43, 20, 1, 1},  {44, 10, 1, 0},  {67, 33, 1, 0},  {68, 20, 1, 1},
         {77, 20, 1, 1}, {100, 20, 1, 1}, {125, 20, 1, 1}, {126, 20, 1, 1},
     };
     for (const TClickCase& click : cases) {
@@ -181,7 +185,7 @@ TEST_F(Music, EffectsSwitchSilencesDropScoreAndMissUntilTheNextClick) {
     };
     replay.After(FADED_IN - 1, [&] {
         playAll();
-        ASSERT_EQ(Headless::SoundsPlayed().size(), 4u);  // the jazz track and three effects
+        ASSERT_EQ(Headless::SoundsPlayed().size(), 4u); // the jazz track and three effects
         heard = Headless::SoundsPlayed().size();
         const std::vector<Headless::TSoundPlay>& plays = Headless::SoundsPlayed();
         EXPECT_EQ(plays[1].Path, DROP);
@@ -216,22 +220,20 @@ TEST_F(Music, VolumeFollowsTheHeldButtonAnywhereUntilReleased) {
     struct TStep {
         int Frame;
         int X, Y;
-        int Button;  // 1 pressed, -1 released, 0 unchanged
+        int Button; // 1 pressed, -1 released, 0 unchanged
         double Volume;
         int Drag;
     };
     const std::vector<TStep> steps = {
-        {200, 78, 20, 1, 0.0, 1},          // pressing at the bar's left end: silent
-        {201, 300, 500, 0, 1.0, 1},        // far right and below, still held: full
-        {202, 30, 20, 0, 0.0, 1},          // back over the effects icon: below the bar, 0
-        {203, 102, 20, 0, 0.5, 1},
-        {204, 102, 20, -1, 0.5, 0},        // released
-        {205, 120, 20, 0, 0.5, 0},         // moving over the bar without the button
-        {206, 780, 580, 1, 0.5, 0},        // pressing away from the bar (and the menu) starts nothing
-        {207, 114, 25, 0, 0.75, 1},        // ... until the held button moves onto it
-        {208, 114, 34, 0, 0.75, 1},        // leaving it downwards keeps the drag
-        {209, 90, 100, 0, 0.25, 1},
-        {210, 90, 100, -1, 0.25, 0},
+        {200, 78, 20, 1, 0.0, 1},   // pressing at the bar's left end: silent
+        {201, 300, 500, 0, 1.0, 1}, // far right and below, still held: full
+        {202, 30, 20, 0, 0.0, 1},   // back over the effects icon: below the bar, 0
+        {203, 102, 20, 0, 0.5, 1},  {204, 102, 20, -1, 0.5, 0}, // released
+        {205, 120, 20, 0, 0.5, 0},  // moving over the bar without the button
+        {206, 780, 580, 1, 0.5, 0}, // pressing away from the bar (and the menu) starts nothing
+        {207, 114, 25, 0, 0.75, 1}, // ... until the held button moves onto it
+        {208, 114, 34, 0, 0.75, 1}, // leaving it downwards keeps the drag
+        {209, 90, 100, 0, 0.25, 1}, {210, 90, 100, -1, 0.25, 0},
     };
     Replay replay;
     for (const TStep& step : steps) {
@@ -245,8 +247,8 @@ TEST_F(Music, VolumeFollowsTheHeldButtonAnywhereUntilReleased) {
             EXPECT_DOUBLE_EQ(TMusic::MasterVolume, step.Volume);
             EXPECT_EQ(TMusic::VolumeDrag, step.Drag);
             // While dragging the control is lit, wherever the mouse is.
-            const bool lit = step.Drag == 1 || (step.X >= 10 && step.X < 126 && step.Y >= 10 &&
-                                                step.Y < 34);
+            const bool lit =
+                step.Drag == 1 || (step.X >= 10 && step.X < 126 && step.Y >= 10 && step.Y < 34);
             EXPECT_DOUBLE_EQ(DrawsOf(Headless::LastFrame(), ICONS)[0].Alpha, lit ? 1.0 : 0.8);
         });
     }
@@ -269,22 +271,30 @@ struct TMusicScenario {
     int Frames;
 };
 
-void StartGame() { GameSlide->On(EaseLinear); }
-void StartPractice() { PracticeSlide->On(EaseLinear); }
+void StartGame() {
+    GameSlide->On(EaseLinear);
+}
+void StartPractice() {
+    PracticeSlide->On(EaseLinear);
+}
 void LeaveGame() {
     GameSlide->Off(EaseLinear);
     PracticeSlide->Off(EaseLinear);
 }
-void TrackEnds() { Headless::FinishPlaying(); }
-void ClickMusic() { Replay::Click(50, 20); }
+void TrackEnds() {
+    Headless::FinishPlaying();
+}
+void ClickMusic() {
+    Replay::Click(50, 20);
+}
 
 class MusicChoice : public testing::TestWithParam<TMusicScenario> {
-protected:
+  protected:
     void SetUp() override { ResetControl(); }
     void TearDown() override { ResetControl(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_P(MusicChoice, PlaysTheTracksAtTheFramesExpected) {
     const TMusicScenario& param = GetParam();
@@ -331,10 +341,8 @@ INSTANTIATE_TEST_SUITE_P(
                        {{100, StartGame}, {200, ClickMusic}, {201, ClickMusic}},
                        {{&JAZZ, HALF_FADED}, {&HOUSE, 201}},
                        250},
-        TMusicScenario{"off_before_the_fade_keeps_it_quiet",
-                       {{20, ClickMusic}, {400, TrackEnds}},
-                       {},
-                       450}),
+        TMusicScenario{
+            "off_before_the_fade_keeps_it_quiet", {{20, ClickMusic}, {400, TrackEnds}}, {}, 450}),
     [](const testing::TestParamInfo<TMusicScenario>& param) {
         return std::string(param.param.Name);
     });
@@ -370,7 +378,8 @@ TEST_F(Music, MusicVolumeFollowsTheBarAndTheFadeEveryFrame) {
 TEST_F(Music, MissingSoundFilesLeaveTheGameSilentAndTheControlWorking) {
     namespace fs = std::filesystem;
     const fs::path home = fs::current_path();
-    const fs::path scratch = fs::temp_directory_path() / ("glitzerpost-no-sounds-" + std::to_string(getpid()));
+    const fs::path scratch =
+        fs::temp_directory_path() / ("glitzerpost-no-sounds-" + std::to_string(getpid()));
     fs::remove_all(scratch);
     fs::create_directories(scratch);
     fs::copy(home / "grafiken", scratch / "grafiken");

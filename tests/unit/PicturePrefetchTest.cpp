@@ -16,9 +16,11 @@ std::string Fixture(const std::string& name, uint32_t colour) {
     return path;
 }
 
-uint32_t FirstPixel(const ImageRef& image) { return LockImage(image)->ReadPixel(0, 0); }
+uint32_t FirstPixel(const ImageRef& image) {
+    return LockImage(image)->ReadPixel(0, 0);
+}
 
-}  // namespace
+} // namespace
 
 TEST(PicturePrefetch, GivesWhatADirectLoadGives) {
     const std::string red = Fixture("prefetch-red.png", 0xFFFF0000u);
@@ -35,7 +37,7 @@ TEST(PicturePrefetch, GivesWhatADirectLoadGives) {
 
 TEST(PicturePrefetch, ANewPrefetchNeverHandsOutAnOldPicture) {
     const std::string path = Fixture("prefetch-changing.png", 0xFF00FF00u);
-    PrefetchPictures({path});  // never taken
+    PrefetchPictures({path}); // never taken
     Fixture("prefetch-changing.png", 0xFF0000FFu);
     PrefetchPictures({path});
     EXPECT_EQ(FirstPixel(LoadImage(path)), 0xFF0000FFu);

@@ -10,7 +10,7 @@
 #include "platform/headless/Headless.h"
 
 class Replay {
-public:
+  public:
     using Action = std::function<void()>;
 
     explicit Replay(int32_t startMillis = 1000) : StartMillis(startMillis) {}
@@ -32,7 +32,7 @@ public:
     static void Click(int x, int y);
     static void Press(int code);
 
-private:
+  private:
     int32_t StartMillis;
     std::multimap<int, Action> BeforeActions;
     std::multimap<int, Action> AfterChecks;

@@ -12,16 +12,24 @@ struct SlideCase {
     double Start;
     bool TurnOn;
     TEaseFunction Ease;
-    std::vector<std::pair<int32_t, double>> Expected;  // (ms after the switch, value)
+    std::vector<std::pair<int32_t, double>> Expected; // (ms after the switch, value)
 };
 
-}  // namespace
+} // namespace
 
 TEST(Slide, FollowsItsEasingCurve) {
     const SlideCase cases[] = {
-        {"linear off from 1", 1, false, EaseLinear, {{0, 1}, {750, 0.5}, {1499, 1.0 / 1500}, {1500, 0}, {5000, 0}}},
+        {"linear off from 1",
+         1,
+         false,
+         EaseLinear,
+         {{0, 1}, {750, 0.5}, {1499, 1.0 / 1500}, {1500, 0}, {5000, 0}}},
         {"linear on from 0", 0, true, EaseLinear, {{375, 0.25}, {1500, 1}, {1600, 1}}},
-        {"upper half on from 0", 0, true, EaseUpperHalf, {{0, 0}, {750, 0}, {1125, 0.5}, {1500, 1}, {2000, 1}}},
+        {"upper half on from 0",
+         0,
+         true,
+         EaseUpperHalf,
+         {{0, 0}, {750, 0}, {1125, 0.5}, {1500, 1}, {2000, 1}}},
         {"upper half off from 1", 1, false, EaseUpperHalf, {{375, 0.5}, {750, 0}, {1000, 0}}},
         {"linear on from half way takes 1500 ms", 0.5, true, EaseLinear, {{750, 0.75}, {1500, 1}}},
         {"upper half on restarts from 0.6", 0.6, true, EaseUpperHalf, {{0, 0.2}}},
@@ -63,7 +71,7 @@ TEST(Slide, TurningOnAtOneStaysAtRest) {
     Headless::SetClock(10);
     slide.Control();
     EXPECT_EQ(slide.Value, 1.0);
-    EXPECT_EQ(slide.PreValue, 0.0);  // Control returned before computing anything
+    EXPECT_EQ(slide.PreValue, 0.0); // Control returned before computing anything
 }
 
 TEST(Slide, EasingThatGivesNoNumberClampsToZero) {
@@ -79,7 +87,7 @@ TEST(Slide, ElapsedTimeSurvivesTheClockWrap) {
     Headless::Reset(INT32_MAX - 100);
     TSlide slide;
     slide.On(EaseLinear);
-    Headless::SetClock(INT32_MIN + 649);  // 750 ms later
+    Headless::SetClock(INT32_MIN + 649); // 750 ms later
     slide.Control();
     EXPECT_DOUBLE_EQ(slide.Value, 0.5);
 }

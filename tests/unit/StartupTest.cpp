@@ -18,7 +18,7 @@ int BackgroundGrey(const std::vector<TDrawCommand>& frame) {
     return sky.empty() ? -1 : sky[0].Red;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Startup, OpensTheTitledWindowAndHidesTheSystemPointer) {
     Replay replay;
@@ -52,9 +52,9 @@ TEST(Startup, ClockGlobalsFollowTheFrames) {
     Replay replay(5000);
     replay.After(1, [] {
         EXPECT_EQ(CurrentMillis, 5000);
-        EXPECT_EQ(FrameMillis, 0);  // no millisecond passed between start-up and frame 1
+        EXPECT_EQ(FrameMillis, 0); // no millisecond passed between start-up and frame 1
     });
-    replay.Before(3, [] { Headless::AdvanceClock(25); });  // a slow frame
+    replay.Before(3, [] { Headless::AdvanceClock(25); }); // a slow frame
     replay.After(3, [] {
         EXPECT_EQ(PreviousMillis, 5010);
         EXPECT_EQ(CurrentMillis, 5045);
@@ -82,8 +82,8 @@ TEST(Startup, PointerIsDrawnLastAtTheMouseAndFadesIn) {
         EXPECT_EQ(last.Image->Path, "grafiken/Zeiger.png");
         EXPECT_EQ(last.X, 321);
         EXPECT_EQ(last.Y, 123);
-        EXPECT_EQ(last.CornerX[0], 321.0f);  // the hot spot is the top-left corner
-        EXPECT_NEAR(last.Alpha, 40.0 / 1500.0, 1e-9);  // frame 5 is 40 ms into the fade
+        EXPECT_EQ(last.CornerX[0], 321.0f);           // the hot spot is the top-left corner
+        EXPECT_NEAR(last.Alpha, 40.0 / 1500.0, 1e-9); // frame 5 is 40 ms into the fade
         EXPECT_EQ(last.ScaleX, 1.0);
     });
     replay.Run(5);
