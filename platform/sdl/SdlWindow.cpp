@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/Graphics.h"
@@ -58,6 +59,17 @@ bool PrepareGraphics() {
     if (VideoReady) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         LastError = std::string("no display: ") + SDL_GetError();
+        return false;
+    }
+    // Without a display SDL quietly falls back to drawing into memory; a game nobody can
+    // see is no game. Only an explicit SDL_VIDEODRIVER (as the render tests set) may ask
+    // for that.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (invisible && !SDL_getenv("SDL_VIDEODRIVER")) {
+        LastError = std::string("no display (DISPLAY is ") + (SDL_getenv("DISPLAY") ? SDL_getenv("DISPLAY") : "not set") +
+                    ")";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     // Loading the GL brings up the graphics driver, the slowest part of opening a window.

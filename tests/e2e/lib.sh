@@ -14,11 +14,23 @@ trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
+    if [[ -s "$WORK/stderr" ]]; then
+        echo "--- the game's standard error:" >&2
+        tail -n 40 "$WORK/stderr" >&2
+    fi
+    if [[ -n "$GAME_PID" ]] && ! kill -0 "$GAME_PID" 2>/dev/null; then
+        local status=0
+        wait "$GAME_PID" || status=$?
+        echo "--- the game had ended with status $status" >&2
+        GAME_PID=""
+    fi
     exit 1
 }
 
 now_ms() { date +%s%3N; }
 
+# Starts the game and waits for its window. A game that ends before showing one fails the
+# test with its own words.
 start_game() {
     SDL_AUDIODRIVER=dummy "$GAME" >"$WORK/stdout" 2>"$WORK/stderr" &
     GAME_PID=$!
@@ -26,6 +38,7 @@ start_game() {
     for _ in $(seq 300); do
         WINDOW=$(xdotool search --name '^Glitzerpost$' 2>/dev/null | head -1 || true)
         [[ -n "$WINDOW" ]] && break
+        kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window appeared"
         sleep 0.05
     done
     [[ -n "$WINDOW" ]] || fail "no window titled Glitzerpost appeared"
