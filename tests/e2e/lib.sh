@@ -41,7 +41,13 @@ start_game() {
         kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window appeared"
         sleep 0.05
     done
-    [[ -n "$WINDOW" ]] || fail "no window titled Glitzerpost appeared"
+    if [[ -z "$WINDOW" ]]; then
+        # Still running but no window: show where it stands.
+        if command -v gdb >/dev/null; then
+            gdb -p "$GAME_PID" -batch -ex "thread apply all bt 20" 2>/dev/null | grep -E '^(Thread|#)' >&2 || true
+        fi
+        fail "no window titled Glitzerpost appeared"
+    fi
 }
 
 # Waits for the game to end and sets EXIT_STATUS; fails after the given seconds.
