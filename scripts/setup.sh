@@ -7,9 +7,9 @@ cd "$(dirname "$0")/.."
 PACKAGES=(
     # build
     build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev libvorbis-dev
-    libogg-dev libepoxy-dev libx11-dev libgtest-dev libbenchmark-dev
+    libogg-dev libepoxy-dev libx11-dev libgtest-dev libbenchmark-dev gdb
     # OpenGL without a graphics card, and the headless desktop the tests drive
-    libgl1-mesa-dri libegl-mesa0 xvfb xauth xdotool x11-apps imagemagick
+    libgl1 libglx-mesa0 libegl1 libgl1-mesa-dri libegl-mesa0 xvfb xauth xdotool x11-apps imagemagick
     # the art regeneration check
     librsvg2-bin python3-pil python3-numpy libraqm0
 )
