@@ -114,31 +114,16 @@ void ResetDrawState() {
     State = TDrawState{};
 }
 
-void DrawImage(const ImageRef& image, double x, double y, int frame) {
-    if (!ValidFrame(image, frame)) return;
-    TDrawCommand command;
-    command.Image = image.get();
-    command.Frame = frame;
-    command.X = x;
-    command.Y = y;
-    command.W = image->Width;
-    command.H = image->Height;
-    command.SrcW = image->Width;
-    command.SrcH = image->Height;
-    command.HandleX = image->HandleX;
-    command.HandleY = image->HandleY;
-    FillFromState(command);
-    PlaceCorners(command, image->HandleX, image->HandleY);
-    BackendDraw(command);
-}
+namespace {
 
-void DrawSubImageRect(const ImageRef& image, double x, double y, double w, double h, double sx,
-                      double sy, double sw, double sh, double hx, double hy, int frame) {
-    if (!ValidFrame(image, frame) || sw <= 0 || sh <= 0) return;
+// One quad: the source rectangle of a frame drawn w by h, its point (hx, hy) in source
+// pixels placed at (x, y) under the current draw state.
+void Submit(const ImageRef& image, int frame, bool subRect, double x, double y, double w, double h,
+            double sx, double sy, double sw, double sh, double hx, double hy) {
     TDrawCommand command;
     command.Image = image.get();
     command.Frame = frame;
-    command.SubRect = true;
+    command.SubRect = subRect;
     command.X = x;
     command.Y = y;
     command.W = w;
@@ -153,4 +138,18 @@ void DrawSubImageRect(const ImageRef& image, double x, double y, double w, doubl
     // The handle is given in source pixels; in the quad it scales with w / sw and h / sh.
     PlaceCorners(command, hx * w / sw, hy * h / sh);
     BackendDraw(command);
+}
+
+} // namespace
+
+void DrawImage(const ImageRef& image, double x, double y, int frame) {
+    if (!ValidFrame(image, frame)) return;
+    Submit(image, frame, false, x, y, image->Width, image->Height, 0, 0, image->Width,
+           image->Height, image->HandleX, image->HandleY);
+}
+
+void DrawSubImageRect(const ImageRef& image, double x, double y, double w, double h, double sx,
+                      double sy, double sw, double sh, double hx, double hy, int frame) {
+    if (!ValidFrame(image, frame) || sw <= 0 || sh <= 0) return;
+    Submit(image, frame, true, x, y, w, h, sx, sy, sw, sh, hx, hy);
 }

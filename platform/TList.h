@@ -58,15 +58,6 @@ template <class T> class TList {
         }
     }
 
-    // The members in order, as a vector (a snapshot for callers that index).
-    std::vector<Ref> ToVector() const {
-        std::vector<Ref> values;
-        values.reserve(size_t(Size));
-        for (TLink* link = Head->Succ.get(); link; link = link->Succ.get())
-            values.push_back(link->Value);
-        return values;
-    }
-
     // Merge sort: a member goes before another when compare(member, other) > 0; members that
     // compare does not put first come out in the reverse of their previous order.
     void Sort(const std::function<int(const T&, const T&)>& compare) {

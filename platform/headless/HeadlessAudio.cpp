@@ -93,6 +93,8 @@ SoundRef LoadSound(const std::string& path, int /*flags*/) {
 
 ChannelRef AllocChannel() {
     auto channel = std::make_shared<THeadlessChannel>();
+    // A frame may make a channel every time (the music waits for its fade): forget the dead.
+    std::erase_if(LiveChannels, [](const auto& weak) { return weak.expired(); });
     LiveChannels.push_back(channel);
     return channel;
 }

@@ -4,15 +4,10 @@
 
 #include "platform/Events.h"
 #include "platform/TTimer.h"
+#include "platform/sdl/SdlMonotonic.h"
 #include "platform/sdl/SdlPresent.h"
 
 namespace {
-
-int64_t MonotonicNanos() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 
 void SleepUntil(int64_t deadline) {
     timespec until{};

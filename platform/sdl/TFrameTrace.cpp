@@ -2,7 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
+
+#include "platform/sdl/SdlMonotonic.h"
 
 void TFrameTrace::Open() {
     const char* path = std::getenv("GLITZERPOST_FRAME_TRACE");
@@ -13,9 +14,7 @@ void TFrameTrace::Open() {
 
 void TFrameTrace::FramePresented() {
     if (Path.empty()) return;
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    Times.push_back(int64_t(now.tv_sec) * 1000000000 + now.tv_nsec);
+    Times.push_back(MonotonicNanos());
 }
 
 void TFrameTrace::Write() {

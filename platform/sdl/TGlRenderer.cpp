@@ -5,14 +5,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <ctime>
 
 #include "platform/Graphics.h"
 #include "platform/sdl/SdlLoadedImages.h"
+#include "platform/sdl/SdlMonotonic.h"
 
 namespace {
 
 constexpr int MAX_QUADS = 8192;
+// 16-bit indices reach 16384 vertices: a batch is drawn in calls of at most this many quads,
+// all with the same indices from their own base vertex.
+constexpr int QUADS_PER_CALL = 16384 / 4;
 
 const char* const VertexShader = R"(#version 330 core
 layout(location = 0) in vec2 position;
@@ -85,12 +88,6 @@ uint32_t PackColour(const TDrawCommand& command) {
 
 TGlRenderer* Current = nullptr;
 
-int64_t MonotonicNanos() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
 } // namespace
 
 TGlRenderer* CurrentRenderer() {
@@ -148,15 +145,13 @@ bool TGlRenderer::Init(int width, int height, std::string& error) {
 
     // Every quad uses the same index pattern, so the indices are made once.
     std::vector<uint16_t> indices;
-    indices.reserve(MAX_QUADS * 6);
-    for (int quad = 0; quad < MAX_QUADS; ++quad) {
-        const auto base = uint32_t(quad * 4);
-        for (uint32_t corner : {0u, 1u, 2u, 0u, 2u, 3u})
-            indices.push_back(uint16_t((base + corner) & 0xFFFF));
+    indices.reserve(QUADS_PER_CALL * 6);
+    for (int quad = 0; quad < QUADS_PER_CALL; ++quad) {
+        const auto base = uint16_t(quad * 4);
+        for (int corner : {0, 1, 2, 0, 2, 3}) indices.push_back(uint16_t(base + corner));
     }
     glGenBuffers(1, &IndexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, IndexBuffer);
-    // 16-bit indices cover 16384 vertices; larger batches are split in Flush.
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)),
                  indices.data(), GL_STATIC_DRAW);
 
@@ -290,10 +285,9 @@ void TGlRenderer::Flush() {
     // A fresh buffer store each time: the GL need not wait for draws still using the old one.
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Vertices.size() * sizeof(TVertex)), Vertices.data(),
                  GL_STREAM_DRAW);
-    constexpr size_t QUADS_PER_CALL = 16384 / 4;
     const size_t quads = Vertices.size() / 4;
     for (size_t first = 0; first < quads; first += QUADS_PER_CALL) {
-        const size_t count = std::min(QUADS_PER_CALL, quads - first);
+        const size_t count = std::min(size_t(QUADS_PER_CALL), quads - first);
         glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_SHORT, nullptr,
                                  GLint(first * 4));
         ++DrawCalls;

@@ -1,0 +1,10 @@
+#pragma once
+// The back end's own fine clock for pacing and measuring: CLOCK_MONOTONIC in nanoseconds.
+#include <cstdint>
+#include <ctime>
+
+inline int64_t MonotonicNanos() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
