@@ -17,8 +17,8 @@ std::mutex& Lock() {
     return lock;
 }
 
-std::map<std::string, std::shared_future<TDecoded>>& Pending() {
-    static std::map<std::string, std::shared_future<TDecoded>> table;
+std::map<std::string, std::future<TDecoded>>& Pending() {
+    static std::map<std::string, std::future<TDecoded>> table;
     return table;
 }
 
@@ -33,7 +33,7 @@ void PrefetchPictures(const std::vector<std::string>& paths) {
         std::lock_guard<std::mutex> guard(Lock());
         for (const std::string& path : paths) {
             queue->emplace_back(path, std::promise<TDecoded>());
-            Pending()[path] = queue->back().second.get_future().share();
+            Pending()[path] = queue->back().second.get_future();
         }
     }
     auto next = std::make_shared<std::atomic<size_t>>(0);
@@ -49,19 +49,19 @@ void PrefetchPictures(const std::vector<std::string>& paths) {
 }
 
 std::optional<TDecoded> TakePrefetchedPicture(const std::string& path) {
-    std::shared_future<TDecoded> decoding;
+    std::future<TDecoded> decoding;
     {
         std::lock_guard<std::mutex> guard(Lock());
         auto found = Pending().find(path);
         if (found == Pending().end()) return std::nullopt;
-        decoding = found->second;
+        decoding = std::move(found->second);
         Pending().erase(found);
     }
     return decoding.get();
 }
 
 void ClearPrefetchedPictures() {
-    std::map<std::string, std::shared_future<TDecoded>> left;
+    std::map<std::string, std::future<TDecoded>> left;
     {
         std::lock_guard<std::mutex> guard(Lock());
         left.swap(Pending());

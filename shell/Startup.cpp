@@ -47,10 +47,10 @@ std::unique_ptr<TBitmapFont> Font(const std::string& path) {
 } // namespace
 
 void Startup() {
+    // Decoding on worker threads while the platform starts and the objects below are made.
+    PrefetchPictures(Pictures);
     PlatformInit();
     AudioInit();
-    // Decoding on worker threads while the objects below are made in their order.
-    PrefetchPictures(Pictures);
 
     // The shared objects, in this order; lists start empty and live until the end.
     ButtonImage = Picture("grafiken/Ast.png");

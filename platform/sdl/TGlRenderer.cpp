@@ -209,6 +209,12 @@ void TGlRenderer::UploadSome(int64_t deadline) {
 }
 
 void TGlRenderer::Draw(const TDrawCommand& command) {
+    // Blended at alpha 0 a quad leaves the window as it was: not worth a texture upload or
+    // a shader the first frames (which fade in from black) would otherwise wait for.
+    if ((command.Blend == BLEND_ALPHA || command.Blend == BLEND_LIGHT) &&
+        (PackColour(command) >> 24) == 0) {
+        return;
+    }
     const TAtlasPlace* place = FramePlace(*command.Image, command.Frame);
     const int sampler = PixelExact(command) ? NEAREST : LINEAR;
     // Blending an opaque picture at full alpha gives exactly the picture: the GL is spared

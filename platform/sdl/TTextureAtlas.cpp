@@ -10,21 +10,6 @@ constexpr int BORDER = 1;
 
 } // namespace
 
-TPixmap PadFrame(const TPixmap& frame) {
-    TPixmap padded(frame.Width + 2 * BORDER, frame.Height + 2 * BORDER);
-    for (int y = 0; y < padded.Height; ++y) {
-        const int sourceY = std::clamp(y - BORDER, 0, frame.Height - 1);
-        uint32_t* row = &padded.Pixels[size_t(y) * size_t(padded.Width)];
-        std::memcpy(row + BORDER, &frame.Pixels[size_t(sourceY) * size_t(frame.Width)],
-                    size_t(frame.Width) * sizeof(uint32_t));
-        for (int x = 0; x < BORDER; ++x) {
-            row[x] = row[BORDER];
-            row[padded.Width - 1 - x] = row[padded.Width - 1 - BORDER];
-        }
-    }
-    return padded;
-}
-
 TTextureAtlas::~TTextureAtlas() {
     Release();
 }
@@ -47,12 +32,12 @@ int TTextureAtlas::Add(const TImage& image) {
 const TAtlasPlace& TTextureAtlas::Place(int slot, const TImage& image, int frame) {
     TAtlasPlace& place = Slots[size_t(slot)][size_t(frame)];
     if (place.Page < 0) {
-        const TPixmap padded = PadFrame(image.Frames[size_t(frame)]);
-        place = Allocate(padded.Width, padded.Height);
-        Upload(place, padded);
+        const TPixmap& pixmap = image.Frames[size_t(frame)];
+        place = Allocate(pixmap.Width + 2 * BORDER, pixmap.Height + 2 * BORDER);
         place.X += BORDER;
         place.Y += BORDER;
-        const std::vector<uint32_t>& pixels = image.Frames[size_t(frame)].Pixels;
+        Upload(place, pixmap);
+        const std::vector<uint32_t>& pixels = pixmap.Pixels;
         place.Opaque = std::all_of(pixels.begin(), pixels.end(),
                                    [](uint32_t pixel) { return pixel >= 0xFF000000u; });
     }
@@ -110,11 +95,33 @@ void TTextureAtlas::NewPage(int minimumSize) {
     Pages.push_back(page);
 }
 
-void TTextureAtlas::Upload(const TAtlasPlace& place, const TPixmap& padded) {
+void TTextureAtlas::Upload(const TAtlasPlace& place, const TPixmap& frame) {
+    if (frame.Width <= 0 || frame.Height <= 0) return;
     glBindTexture(GL_TEXTURE_2D, Pages[size_t(place.Page)].Texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, frame.Width);
+    // Straight from the frame's own pixels (no padded copy: fresh memory is slow to touch):
+    // the frame, then its border, each border pixel a copy of the nearest edge pixel.
+    const int left = place.X, top = place.Y, right = place.X + frame.Width - 1,
+              bottom = place.Y + frame.Height - 1;
+    const int lastX = frame.Width - 1, lastY = frame.Height - 1;
+    auto put = [&](int x, int y, int width, int height, int fromX, int fromY) {
+        // ARGB words are BGRA bytes in memory; the packed type says so on any byte order.
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                        &frame.Pixels[size_t(fromY) * size_t(frame.Width) + size_t(fromX)]);
+    };
+    put(left, top, frame.Width, frame.Height, 0, 0);
+    for (int b = 1; b <= BORDER; ++b) {
+        put(left, top - b, frame.Width, 1, 0, 0);
+        put(left, bottom + b, frame.Width, 1, 0, lastY);
+        put(left - b, top, 1, frame.Height, 0, 0);
+        put(right + b, top, 1, frame.Height, lastX, 0);
+        for (int c = 1; c <= BORDER; ++c) {
+            put(left - c, top - b, 1, 1, 0, 0);
+            put(right + c, top - b, 1, 1, lastX, 0);
+            put(left - c, bottom + b, 1, 1, 0, lastY);
+            put(right + c, bottom + b, 1, 1, lastX, lastY);
+        }
+    }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    // ARGB words are BGRA bytes in memory; the packed type says so on any byte order.
-    glTexSubImage2D(GL_TEXTURE_2D, 0, place.X, place.Y, padded.Width, padded.Height, GL_BGRA,
-                    GL_UNSIGNED_INT_8_8_8_8_REV, padded.Pixels.data());
 }

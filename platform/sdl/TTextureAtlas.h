@@ -49,12 +49,10 @@ class TTextureAtlas {
     TAtlasPlace Allocate(int width, int height);
     bool FitOnPage(TPage& page, int width, int height, int& x, int& y);
     void NewPage(int minimumSize);
-    void Upload(const TAtlasPlace& place, const TPixmap& padded);
+    // The frame at the place and its border around it.
+    void Upload(const TAtlasPlace& place, const TPixmap& frame);
 
     std::vector<TPage> Pages;
     std::vector<std::vector<TAtlasPlace>> Slots;
     std::vector<size_t> NextToUpload; // per slot: frames before it may be uploaded already
 };
-
-// The frame with its one-pixel border copied from its edge pixels.
-TPixmap PadFrame(const TPixmap& frame);

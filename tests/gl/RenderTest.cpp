@@ -78,6 +78,10 @@ TEST_F(RenderTest, BlendModesCombineWithTheBackgroundAsTheirNamesSay) {
         {"shade multiplies", BLEND_SHADE, 0xFF808080u, 1, {0, 0, 128}},
         {"mask keeps what passes", BLEND_MASK, 0x99FF0000u, 1, {255, 0, 0}},
         {"mask drops what does not", BLEND_MASK, 0x66FF0000u, 1, {0, 0, 255}},
+        {"alpha at zero leaves the window", BLEND_ALPHA, 0xFFFF0000u, 0, {0, 0, 255}},
+        {"light at zero adds nothing", BLEND_LIGHT, 0xFFFF0000u, 0, {0, 0, 255}},
+        {"shade multiplies whatever the alpha", BLEND_SHADE, 0xFF808080u, 0, {0, 0, 128}},
+        {"solid covers whatever the alpha", BLEND_SOLID, 0xFFFF0000u, 0, {255, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -146,6 +150,47 @@ TEST_F(RenderTest, ScaledPicturesAreFilteredAndClampedAtTheirEdges) {
     EXPECT_NEAR(At(picture, 400, 405).R, 128, 4);
     EXPECT_NEAR(At(picture, 300, 405).R, 0, 2);
     EXPECT_NEAR(At(picture, 499, 405).R, 255, 2);
+}
+
+TEST_F(RenderTest, EveryEdgeAndCornerOfAFrameIsClampedToItsOwnPixels) {
+    // Packed between white neighbours, a scaled-up frame must not borrow from them.
+    const ImageRef before = Solid(2, 2, 0xFFFFFFFFu);
+    TPixmap corners(2, 2);
+    corners.WritePixel(0, 0, 0xFFFF0000u);
+    corners.WritePixel(1, 0, 0xFF00FF00u);
+    corners.WritePixel(0, 1, 0xFF0000FFu);
+    corners.WritePixel(1, 1, 0xFFFFFF00u);
+    const ImageRef image = CreateAnimImage(corners, "corners", 2, 2, 0, 1);
+    const ImageRef after = Solid(2, 2, 0xFFFFFFFFu);
+    SetBlend(BLEND_SOLID);
+    DrawImage(before, 10, 10);
+    SetScale(50, 50);
+    DrawImage(image, 300, 200); // 100 x 100
+    SetScale(1, 1);
+    DrawImage(after, 20, 10);
+    const TPixmap picture = GrabBackBuffer();
+    ExpectNear(At(picture, 300, 200), {255, 0, 0}, 4);
+    ExpectNear(At(picture, 399, 200), {0, 255, 0}, 4);
+    ExpectNear(At(picture, 300, 299), {0, 0, 255}, 4);
+    ExpectNear(At(picture, 399, 299), {255, 255, 0}, 4);
+    // Halfway along an edge: the two corners of that edge mixed, nothing else.
+    ExpectNear(At(picture, 350, 200), {128, 128, 0}, 6);
+    ExpectNear(At(picture, 300, 250), {128, 0, 128}, 6);
+}
+
+TEST_F(RenderTest, AnInvisibleQuadCostsNoTexture) {
+    TGlRenderer* renderer = CurrentRenderer();
+    ASSERT_NE(renderer, nullptr);
+    // Larger than a texture page, so that drawing it needs a page of its own.
+    const ImageRef large = Solid(1100, 20, 0xFFFF0000u);
+    const int pages = renderer->TexturePages();
+    SetBlend(BLEND_ALPHA);
+    SetAlpha(0);
+    DrawImage(large, 0, 0);
+    EXPECT_EQ(renderer->TexturePages(), pages);
+    SetAlpha(0.5);
+    DrawImage(large, 0, 0);
+    EXPECT_EQ(renderer->TexturePages(), pages + 1);
 }
 
 TEST_F(RenderTest, QuadsShareDrawCallsUntilTheStateChanges) {
