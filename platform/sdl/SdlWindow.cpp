@@ -36,7 +36,7 @@ bool OpenWindow(int width, int height) {
     if (!PrepareGraphics()) return Fail(LastError);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, BackBuffers > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     Window = SDL_CreateWindow(AppTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -65,10 +65,11 @@ bool PrepareGraphics() {
     // see is no game. Only an explicit SDL_VIDEODRIVER (as the render tests set) may ask
     // for that.
     const char* driver = SDL_GetCurrentVideoDriver();
-    const bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    const bool invisible =
+        driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
     if (invisible && !SDL_getenv("SDL_VIDEODRIVER")) {
-        LastError = std::string("no display (DISPLAY is ") + (SDL_getenv("DISPLAY") ? SDL_getenv("DISPLAY") : "not set") +
-                    ")";
+        LastError = std::string("no display (DISPLAY is ") +
+                    (SDL_getenv("DISPLAY") ? SDL_getenv("DISPLAY") : "not set") + ")";
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }

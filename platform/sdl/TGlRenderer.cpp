@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "platform/Graphics.h"
 #include "platform/sdl/SdlLoadedImages.h"
@@ -17,54 +18,52 @@ constexpr int MAX_QUADS = 8192;
 // all with the same indices from their own base vertex.
 constexpr int QUADS_PER_CALL = 16384 / 4;
 
-const char* const VertexShader = R"(#version 330 core
-layout(location = 0) in vec2 position;
-layout(location = 1) in vec2 texel;
-layout(location = 2) in vec4 colour;
-uniform vec2 screen;
-out vec2 uv;
-out vec4 tint;
-void main() {
-    uv = texel;
-    tint = colour;
-    gl_Position = vec4(position.x * 2.0 / screen.x - 1.0, 1.0 - position.y * 2.0 / screen.y, 0.0, 1.0);
-}
+// The programs are written in the GL's assembly language: they are a few instructions each,
+// and a software GL brings up its whole high-level shader compiler (about 25 ms of the
+// start-up, most of it before the first frame) for the first high-level shader alone.
+// program.local[0] holds (2 / width, -2 / height, -1, 1): window pixels to clip space.
+const char* const VertexProgram = R"(!!ARBvp1.0
+PARAM toClip = program.local[0];
+TEMP position;
+MAD position.xy, vertex.attrib[0], toClip, toClip.zwzw;
+MOV position.zw, {0, 0, 0, 1};
+MOV result.position, position;
+MOV result.texcoord[0], vertex.attrib[1];
+MOV result.color, vertex.attrib[2];
+END
 )";
 
-// The plain shader is the whole work of almost every quad; software GL runs such a
-// texture-times-colour shader on a fast path, so the alpha test has a shader of its own.
-const char* const PlainFragmentShader = R"(#version 330 core
-in vec2 uv;
-in vec4 tint;
-uniform sampler2D picture;
-out vec4 fragment;
-void main() {
-    fragment = texture(picture, uv) * tint;
-}
+// The plain program is the whole work of almost every quad; software GL runs such a
+// texture-times-colour program on a fast path, so the alpha test has a program of its own.
+const char* const PlainFragmentProgram = R"(!!ARBfp1.0
+TEMP texel;
+TEX texel, fragment.texcoord[0], texture[0], 2D;
+MUL result.color, texel, fragment.color;
+END
 )";
 
-const char* const MaskedFragmentShader = R"(#version 330 core
-in vec2 uv;
-in vec4 tint;
-uniform sampler2D picture;
-out vec4 fragment;
-void main() {
-    vec4 colour = texture(picture, uv) * tint;
-    if (colour.a < 0.5) discard;
-    fragment = colour;
-}
+const char* const MaskedFragmentProgram = R"(!!ARBfp1.0
+PARAM half = {0.5, 0.5, 0.5, 0.5};
+TEMP texel, colour, margin;
+TEX texel, fragment.texcoord[0], texture[0], 2D;
+MUL colour, texel, fragment.color;
+SUB margin, colour.w, half;
+KIL margin;
+MOV result.color, colour;
+END
 )";
 
-bool Compile(GLenum kind, const char* source, GLuint& shader, std::string& error) {
-    shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok) return true;
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    error = std::string("shader does not compile: ") + log;
+bool Load(GLenum kind, const char* source, GLuint& program, std::string& error) {
+    glGenProgramsARB(1, &program);
+    glBindProgramARB(kind, program);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glProgramStringARB(kind, GL_PROGRAM_FORMAT_ASCII_ARB, GLsizei(std::strlen(source)), source);
+    GLint errorAt = -1;
+    glGetIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, &errorAt);
+    if (glGetError() == GL_NO_ERROR && errorAt == -1) return true;
+    const auto* message = reinterpret_cast<const char*>(glGetString(GL_PROGRAM_ERROR_STRING_ARB));
+    error = std::string("GL program does not load: ") + (message ? message : "no reason given");
     return false;
 }
 
@@ -94,37 +93,21 @@ TGlRenderer* CurrentRenderer() {
     return Current;
 }
 
-bool TGlRenderer::Link(const char* fragmentSource, int width, int height, unsigned& program,
-                       std::string& error) {
-    GLuint vertex = 0, fragment = 0;
-    if (!Compile(GL_VERTEX_SHADER, VertexShader, vertex, error) ||
-        !Compile(GL_FRAGMENT_SHADER, fragmentSource, fragment, error)) {
-        return false;
-    }
-    program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        error = "shader program does not link";
-        return false;
-    }
-    glUseProgram(program);
-    glUniform2f(glGetUniformLocation(program, "screen"), float(width), float(height));
-    glUniform1i(glGetUniformLocation(program, "picture"), 0);
-    return true;
-}
-
 bool TGlRenderer::Init(int width, int height, std::string& error) {
-    // The masked program is made at its first use: the game never needs it.
-    if (!Link(PlainFragmentShader, width, height, PlainProgram, error)) return false;
-    ScreenWidth = width;
-    ScreenHeight = height;
-    glUseProgram(PlainProgram);
+    if (epoxy_gl_version() < 33 || !epoxy_has_gl_extension("GL_ARB_vertex_program") ||
+        !epoxy_has_gl_extension("GL_ARB_fragment_program")) {
+        error = "the OpenGL driver lacks OpenGL 3.3 or its assembly programs";
+        return false;
+    }
+    if (!Load(GL_VERTEX_PROGRAM_ARB, VertexProgram, VertexProgramId, error) ||
+        !Load(GL_FRAGMENT_PROGRAM_ARB, MaskedFragmentProgram, MaskedProgram, error) ||
+        !Load(GL_FRAGMENT_PROGRAM_ARB, PlainFragmentProgram, PlainProgram, error)) {
+        return false;
+    }
+    glProgramLocalParameter4fARB(GL_VERTEX_PROGRAM_ARB, 0, 2.0f / float(width),
+                                 -2.0f / float(height), -1, 1);
+    glEnable(GL_VERTEX_PROGRAM_ARB);
+    glEnable(GL_FRAGMENT_PROGRAM_ARB);
     ProgramInUse = PlainProgram;
 
     glGenVertexArrays(1, &VertexArray);
@@ -182,9 +165,11 @@ void TGlRenderer::Release() {
     if (VertexArray) glDeleteVertexArrays(1, &VertexArray);
     if (Samplers[0]) glDeleteSamplers(2, Samplers);
     Samplers[0] = Samplers[1] = 0;
-    if (PlainProgram) glDeleteProgram(PlainProgram);
-    if (MaskedProgram && MaskedProgram != PlainProgram) glDeleteProgram(MaskedProgram);
-    VertexBuffer = IndexBuffer = VertexArray = PlainProgram = MaskedProgram = ProgramInUse = 0;
+    for (unsigned* program : {&VertexProgramId, &PlainProgram, &MaskedProgram}) {
+        if (*program) glDeleteProgramsARB(1, program);
+    }
+    VertexBuffer = IndexBuffer = VertexArray = ProgramInUse = 0;
+    VertexProgramId = PlainProgram = MaskedProgram = 0;
 }
 
 int TGlRenderer::SlotOf(TImage& image) {
@@ -268,14 +253,9 @@ void TGlRenderer::SetBlendState(int mode) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         break;
     }
-    if (mode == BLEND_MASK && MaskedProgram == 0) {
-        std::string error;
-        if (!Link(MaskedFragmentShader, ScreenWidth, ScreenHeight, MaskedProgram, error))
-            MaskedProgram = PlainProgram;
-    }
     const unsigned program = mode == BLEND_MASK ? MaskedProgram : PlainProgram;
     if (program != ProgramInUse) {
-        glUseProgram(program);
+        glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, program);
         ProgramInUse = program;
     }
 }

@@ -31,8 +31,6 @@ class TGlRenderer {
         uint32_t Color; // red, green, blue, alpha bytes in memory order
     };
 
-    bool Link(const char* fragmentSource, int width, int height, unsigned& program,
-              std::string& error);
     void SetBlendState(int mode);
     void BindPage(int page);
     const TAtlasPlace* FramePlace(TImage& image, int frame);
@@ -40,7 +38,7 @@ class TGlRenderer {
 
     TTextureAtlas Atlas;
     std::vector<TVertex> Vertices;
-    unsigned PlainProgram = 0, MaskedProgram = 0, ProgramInUse = 0;
+    unsigned VertexProgramId = 0, PlainProgram = 0, MaskedProgram = 0, ProgramInUse = 0;
     unsigned VertexArray = 0, VertexBuffer = 0, IndexBuffer = 0;
     enum TSampler : int { LINEAR = 0, NEAREST = 1 };
     unsigned Samplers[2] = {0, 0};
@@ -52,7 +50,6 @@ class TGlRenderer {
     int DrawCalls = 0;
     int LastFrameDrawCalls = 0;
     int Generation = 0;
-    int ScreenWidth = 0, ScreenHeight = 0;
     size_t UploadCursor = 0; // into LoadedImages(): images before it are uploaded
 };
 
