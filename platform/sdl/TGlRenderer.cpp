@@ -214,11 +214,12 @@ void TGlRenderer::Draw(const TDrawCommand& command) {
         BatchBlend = blend;
         BatchSampler = sampler;
     }
-    const float pageSize = float(Atlas.PageSize(place->Page));
-    const float u0 = float(place->X + command.SrcX) / pageSize;
-    const float v0 = float(place->Y + command.SrcY) / pageSize;
-    const float u1 = float(place->X + command.SrcX + command.SrcW) / pageSize;
-    const float v1 = float(place->Y + command.SrcY + command.SrcH) / pageSize;
+    const float pageWidth = float(Atlas.PageWidth(place->Page));
+    const float pageHeight = float(Atlas.PageHeight(place->Page));
+    const float u0 = float(place->X + command.SrcX) / pageWidth;
+    const float v0 = float(place->Y + command.SrcY) / pageHeight;
+    const float u1 = float(place->X + command.SrcX + command.SrcW) / pageWidth;
+    const float v1 = float(place->Y + command.SrcY + command.SrcH) / pageHeight;
     const uint32_t colour = PackColour(command);
     const float us[4] = {u0, u1, u1, u0};
     const float vs[4] = {v0, v0, v1, v1};

@@ -19,6 +19,7 @@ void TTextureAtlas::Release() {
         if (page.Texture != 0) glDeleteTextures(1, &page.Texture);
     }
     Pages.clear();
+    SharedPage = -1;
     Slots.clear();
     NextToUpload.clear();
 }
@@ -54,13 +55,13 @@ bool TTextureAtlas::UploadNext(int slot, const TImage& image) {
 }
 
 bool TTextureAtlas::FitOnPage(TPage& page, int width, int height, int& x, int& y) {
-    if (page.ShelfX + width > page.Size) {
+    if (page.ShelfX + width > page.Width) {
         // Start a new shelf below the current one.
         page.ShelfY += page.ShelfHeight;
         page.ShelfX = 0;
         page.ShelfHeight = 0;
     }
-    if (width > page.Size || page.ShelfY + height > page.Size) return false;
+    if (width > page.Width || page.ShelfY + height > page.Height) return false;
     x = page.ShelfX;
     y = page.ShelfY;
     page.ShelfX += width;
@@ -70,19 +71,26 @@ bool TTextureAtlas::FitOnPage(TPage& page, int width, int height, int& x, int& y
 
 TAtlasPlace TTextureAtlas::Allocate(int width, int height) {
     TAtlasPlace place;
-    if (!Pages.empty() && FitOnPage(Pages.back(), width, height, place.X, place.Y)) {
-        place.Page = int(Pages.size()) - 1;
+    // A large frame gets a page of exactly its size: a software GL clears every new page,
+    // and the sky, the first thing the game shows, is such a frame.
+    const bool large = width > PAGE_SIZE / 2 || height > PAGE_SIZE / 2;
+    if (!large && SharedPage >= 0 &&
+        FitOnPage(Pages[size_t(SharedPage)], width, height, place.X, place.Y)) {
+        place.Page = SharedPage;
         return place;
     }
-    NewPage(std::max(width, height));
-    FitOnPage(Pages.back(), width, height, place.X, place.Y);
+    NewPage(large ? width : PAGE_SIZE, large ? height : PAGE_SIZE);
     place.Page = int(Pages.size()) - 1;
+    // Small frames go on the newest shared page; the pages before it are full.
+    if (!large) SharedPage = place.Page;
+    FitOnPage(Pages.back(), width, height, place.X, place.Y);
     return place;
 }
 
-void TTextureAtlas::NewPage(int minimumSize) {
+void TTextureAtlas::NewPage(int width, int height) {
     TPage page;
-    page.Size = std::max(PAGE_SIZE, minimumSize);
+    page.Width = width;
+    page.Height = height;
     glGenTextures(1, &page.Texture);
     glBindTexture(GL_TEXTURE_2D, page.Texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -90,7 +98,7 @@ void TTextureAtlas::NewPage(int minimumSize) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, page.Size, page.Size, 0, GL_BGRA,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, page.Width, page.Height, 0, GL_BGRA,
                  GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
     Pages.push_back(page);
 }

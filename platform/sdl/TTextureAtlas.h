@@ -18,7 +18,8 @@ struct TAtlasPlace {
 
 class TTextureAtlas {
   public:
-    // Small pages cost little to create; larger frames get a page of their own size.
+    // Frames up to half this size share pages of this size; larger ones get a page of
+    // exactly their own size.
     static constexpr int PAGE_SIZE = 1024;
 
     TTextureAtlas() = default;
@@ -33,14 +34,16 @@ class TTextureAtlas {
     // Uploads the next frame of the image that is not uploaded yet; false when none is left.
     bool UploadNext(int slot, const TImage& image);
     unsigned PageTexture(int page) const { return Pages[size_t(page)].Texture; }
-    int PageSize(int page) const { return Pages[size_t(page)].Size; }
+    int PageWidth(int page) const { return Pages[size_t(page)].Width; }
+    int PageHeight(int page) const { return Pages[size_t(page)].Height; }
     int PageCount() const { return int(Pages.size()); }
     void Release();
 
   private:
     struct TPage {
         unsigned Texture = 0;
-        int Size = 0;
+        int Width = 0;
+        int Height = 0;
         int ShelfX = 0;
         int ShelfY = 0;
         int ShelfHeight = 0;
@@ -48,11 +51,12 @@ class TTextureAtlas {
 
     TAtlasPlace Allocate(int width, int height);
     bool FitOnPage(TPage& page, int width, int height, int& x, int& y);
-    void NewPage(int minimumSize);
+    void NewPage(int width, int height);
     // The frame at the place and its border around it.
     void Upload(const TAtlasPlace& place, const TPixmap& frame);
 
     std::vector<TPage> Pages;
+    int SharedPage = -1; // the page small frames go to; -1 before the first
     std::vector<std::vector<TAtlasPlace>> Slots;
     std::vector<size_t> NextToUpload; // per slot: frames before it may be uploaded already
 };

@@ -193,6 +193,30 @@ TEST_F(RenderTest, AnInvisibleQuadCostsNoTexture) {
     EXPECT_EQ(renderer->TexturePages(), pages + 1);
 }
 
+TEST_F(RenderTest, ALargeFrameHasAPageOfItsOwnAndSmallOnesStillShare) {
+    TGlRenderer* renderer = CurrentRenderer();
+    ASSERT_NE(renderer, nullptr);
+    SetBlend(BLEND_SOLID);
+    DrawImage(Solid(8, 8, 0xFF00FF00u), 700, 10); // a shared page exists from here on
+    const int pages = renderer->TexturePages();
+    TPixmap quarters(700, 300);
+    const uint32_t colours[2][2] = {{0xFFFF0000u, 0xFF00FF00u}, {0xFFFFFFFFu, 0xFFFFFF00u}};
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 700; ++x) quarters.WritePixel(x, y, colours[y / 150][x / 350]);
+    DrawImage(CreateAnimImage(quarters, "quarters", 700, 300, 0, 1), 0, 290);
+    EXPECT_EQ(renderer->TexturePages(), pages + 1);
+    DrawImage(Solid(8, 8, 0xFFFFFFFFu), 720, 10);
+    EXPECT_EQ(renderer->TexturePages(), pages + 1);
+    const TPixmap picture = GrabBackBuffer();
+    ExpectNear(At(picture, 0, 290), {255, 0, 0});
+    ExpectNear(At(picture, 349, 439), {255, 0, 0});
+    ExpectNear(At(picture, 350, 290), {0, 255, 0});
+    ExpectNear(At(picture, 0, 589), {255, 255, 255});
+    ExpectNear(At(picture, 699, 589), {255, 255, 0});
+    ExpectNear(At(picture, 700, 300), {0, 0, 255});
+    ExpectNear(At(picture, 724, 14), {255, 255, 255});
+}
+
 TEST_F(RenderTest, QuadsShareDrawCallsUntilTheStateChanges) {
     TGlRenderer* renderer = CurrentRenderer();
     ASSERT_NE(renderer, nullptr);
