@@ -50,7 +50,7 @@ void PlaceCorners(TDrawCommand& command, double hx, double hy) {
 }
 
 bool ValidFrame(const ImageRef& image, int frame) {
-    return image && frame >= 0 && frame < int(image->Frames.size());
+    return image && frame >= 0 && frame < image->FrameCount();
 }
 
 } // namespace

@@ -32,39 +32,54 @@ ImageRef NewImage(const std::string& path, int width, int height) {
     return image;
 }
 
+ImageRef Cut(std::shared_ptr<TPixmap> sheet, const std::string& name, int cellWidth, int cellHeight,
+             int firstCell, int cellCount, int columns) {
+    if (!sheet || cellWidth <= 0 || cellHeight <= 0 || firstCell < 0 || cellCount <= 0) {
+        return nullptr;
+    }
+    const int fitting = sheet->Width / cellWidth;
+    if (columns <= 0 || columns > fitting) columns = fitting;
+    const int rows = sheet->Height / cellHeight;
+    if (int64_t(columns) * rows < int64_t(firstCell) + cellCount) return nullptr;
+
+    ImageRef image = NewImage(name, cellWidth, cellHeight);
+    image->Sheet = std::move(sheet);
+    image->Cells.reserve(size_t(cellCount));
+    for (int cell = firstCell; cell < firstCell + cellCount; ++cell) {
+        image->Cells.push_back({(cell % columns) * cellWidth, (cell / columns) * cellHeight});
+    }
+    image->LockedFrames.resize(size_t(cellCount));
+    BackendImageLoaded(image);
+    return image;
+}
+
 } // namespace
 
 ImageRef LoadImage(const std::string& path, int /*flags*/) {
     std::optional<TPixmap> pixmap = ReadPicture(path);
     if (!pixmap) return nullptr;
-    ImageRef image = NewImage(path, pixmap->Width, pixmap->Height);
-    image->Frames.push_back(std::move(*pixmap));
-    BackendImageLoaded(image);
-    return image;
+    const int width = pixmap->Width, height = pixmap->Height;
+    return Cut(std::make_shared<TPixmap>(std::move(*pixmap)), path, width, height, 0, 1, 0);
 }
 
 ImageRef LoadAnimImage(const std::string& path, int cellWidth, int cellHeight, int firstCell,
                        int cellCount, int /*flags*/) {
     std::optional<TPixmap> pixmap = ReadPicture(path);
     if (!pixmap) return nullptr;
-    return CreateAnimImage(*pixmap, path, cellWidth, cellHeight, firstCell, cellCount);
+    return Cut(std::make_shared<TPixmap>(std::move(*pixmap)), path, cellWidth, cellHeight,
+               firstCell, cellCount, 0);
 }
 
 ImageRef CreateAnimImage(const TPixmap& picture, const std::string& name, int cellWidth,
                          int cellHeight, int firstCell, int cellCount) {
-    if (cellWidth <= 0 || cellHeight <= 0 || firstCell < 0 || cellCount <= 0) return nullptr;
-    const int columns = picture.Width / cellWidth;
-    const int rows = picture.Height / cellHeight;
-    if (int64_t(columns) * rows < int64_t(firstCell) + cellCount) return nullptr;
+    return Cut(std::make_shared<TPixmap>(picture), name, cellWidth, cellHeight, firstCell,
+               cellCount, 0);
+}
 
-    ImageRef image = NewImage(name, cellWidth, cellHeight);
-    image->Frames.reserve(size_t(cellCount));
-    for (int cell = firstCell; cell < firstCell + cellCount; ++cell) {
-        image->Frames.push_back(picture.Window(
-            (cell % columns) * cellWidth, (cell / columns) * cellHeight, cellWidth, cellHeight));
-    }
-    BackendImageLoaded(image);
-    return image;
+ImageRef CutAnimImage(const ImageRef& source, int cellWidth, int cellHeight, int firstCell,
+                      int cellCount, int columns) {
+    if (!source) return nullptr;
+    return Cut(source->Sheet, source->Path, cellWidth, cellHeight, firstCell, cellCount, columns);
 }
 
 void MidHandleImage(const ImageRef& image) {
@@ -81,8 +96,18 @@ int ImageHeight(const ImageRef& image) {
 }
 
 TPixmap* LockImage(const ImageRef& image, int frame, int /*read*/, int /*write*/) {
-    if (!image || frame < 0 || frame >= int(image->Frames.size())) return nullptr;
-    return &image->Frames[size_t(frame)];
+    if (!image || frame < 0 || frame >= image->FrameCount()) return nullptr;
+    const TImage::TCell cell = image->Cells[size_t(frame)];
+    TPixmap& sheet = *image->Sheet;
+    if (cell.X == 0 && cell.Y == 0 && sheet.Width == image->Width &&
+        sheet.Height == image->Height) {
+        return &sheet;
+    }
+    std::unique_ptr<TPixmap>& copy = image->LockedFrames[size_t(frame)];
+    if (!copy) {
+        copy = std::make_unique<TPixmap>(sheet.Window(cell.X, cell.Y, image->Width, image->Height));
+    }
+    return copy.get();
 }
 
 void UnlockImage(const ImageRef& /*image*/, int /*frame*/) {}

@@ -22,16 +22,10 @@ std::unique_ptr<TBitmapFont> TBitmapFont::Load(const std::string& path) {
                 int(pixels->ReadPixel(column, row) & 0xFFu);
         }
     }
-    // The cells are cut from the same picture; columns beyond 16 cells are not part of it.
-    const int cellsWidth = font->_CharSize * CELLS_PER_ROW;
-    if (pixels->Width == cellsWidth) {
-        font->_Image =
-            CreateAnimImage(*pixels, path, font->_CharSize, font->_CharSize, 0, CELL_COUNT);
-    } else {
-        const TPixmap cells = pixels->Window(0, 0, cellsWidth, pixels->Height);
-        font->_Image =
-            CreateAnimImage(cells, path, font->_CharSize, font->_CharSize, 0, CELL_COUNT);
-    }
+    // The cells are cut from the same picture, sharing its pixels; columns beyond 16 cells
+    // are not part of it.
+    font->_Image =
+        CutAnimImage(table, font->_CharSize, font->_CharSize, 0, CELL_COUNT, CELLS_PER_ROW);
     UnlockImage(table, 0);
     table.reset();
     if (!font->_Image) return nullptr;

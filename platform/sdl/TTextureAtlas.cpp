@@ -25,7 +25,7 @@ void TTextureAtlas::Release() {
 }
 
 int TTextureAtlas::Add(const TImage& image) {
-    Slots.emplace_back(image.Frames.size());
+    Slots.emplace_back(size_t(image.FrameCount()));
     NextToUpload.push_back(0);
     return int(Slots.size()) - 1;
 }
@@ -33,14 +33,18 @@ int TTextureAtlas::Add(const TImage& image) {
 const TAtlasPlace& TTextureAtlas::Place(int slot, const TImage& image, int frame) {
     TAtlasPlace& place = Slots[size_t(slot)][size_t(frame)];
     if (place.Page < 0) {
-        const TPixmap& pixmap = image.Frames[size_t(frame)];
-        place = Allocate(pixmap.Width + 2 * BORDER, pixmap.Height + 2 * BORDER);
+        const TImage::TCell cell = image.Cells[size_t(frame)];
+        place = Allocate(image.Width + 2 * BORDER, image.Height + 2 * BORDER);
         place.X += BORDER;
         place.Y += BORDER;
-        Upload(place, pixmap);
-        const std::vector<uint32_t>& pixels = pixmap.Pixels;
-        place.Opaque = std::all_of(pixels.begin(), pixels.end(),
-                                   [](uint32_t pixel) { return pixel >= 0xFF000000u; });
+        const TPixmap& sheet = *image.Sheet;
+        Upload(place, sheet, cell.X, cell.Y, image.Width, image.Height);
+        place.Opaque = true;
+        for (int y = cell.Y; y < cell.Y + image.Height && place.Opaque; ++y) {
+            const uint32_t* row = &sheet.Pixels[size_t(y) * size_t(sheet.Width)];
+            place.Opaque = std::all_of(row + cell.X, row + cell.X + image.Width,
+                                       [](uint32_t pixel) { return pixel >= 0xFF000000u; });
+        }
     }
     return place;
 }
@@ -103,31 +107,32 @@ void TTextureAtlas::NewPage(int width, int height) {
     Pages.push_back(page);
 }
 
-void TTextureAtlas::Upload(const TAtlasPlace& place, const TPixmap& frame) {
-    if (frame.Width <= 0 || frame.Height <= 0) return;
+void TTextureAtlas::Upload(const TAtlasPlace& place, const TPixmap& sheet, int cellX, int cellY,
+                           int width, int height) {
+    if (width <= 0 || height <= 0) return;
     glBindTexture(GL_TEXTURE_2D, Pages[size_t(place.Page)].Texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, frame.Width);
-    // Straight from the frame's own pixels (no padded copy: fresh memory is slow to touch):
-    // the frame, then its border, each border pixel a copy of the nearest edge pixel.
-    const int left = place.X, top = place.Y, right = place.X + frame.Width - 1,
-              bottom = place.Y + frame.Height - 1;
-    const int lastX = frame.Width - 1, lastY = frame.Height - 1;
-    auto put = [&](int x, int y, int width, int height, int fromX, int fromY) {
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, sheet.Width);
+    // Straight from the picture's own pixels (no copy: fresh memory is slow to touch): the
+    // frame, then its border, each border pixel a copy of the nearest edge pixel.
+    const int left = place.X, top = place.Y, right = place.X + width - 1,
+              bottom = place.Y + height - 1;
+    const int lastX = cellX + width - 1, lastY = cellY + height - 1;
+    auto put = [&](int x, int y, int w, int h, int fromX, int fromY) {
         // ARGB words are BGRA bytes in memory; the packed type says so on any byte order.
-        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                        &frame.Pixels[size_t(fromY) * size_t(frame.Width) + size_t(fromX)]);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                        &sheet.Pixels[size_t(fromY) * size_t(sheet.Width) + size_t(fromX)]);
     };
-    put(left, top, frame.Width, frame.Height, 0, 0);
+    put(left, top, width, height, cellX, cellY);
     for (int b = 1; b <= BORDER; ++b) {
-        put(left, top - b, frame.Width, 1, 0, 0);
-        put(left, bottom + b, frame.Width, 1, 0, lastY);
-        put(left - b, top, 1, frame.Height, 0, 0);
-        put(right + b, top, 1, frame.Height, lastX, 0);
+        put(left, top - b, width, 1, cellX, cellY);
+        put(left, bottom + b, width, 1, cellX, lastY);
+        put(left - b, top, 1, height, cellX, cellY);
+        put(right + b, top, 1, height, lastX, cellY);
         for (int c = 1; c <= BORDER; ++c) {
-            put(left - c, top - b, 1, 1, 0, 0);
-            put(right + c, top - b, 1, 1, lastX, 0);
-            put(left - c, bottom + b, 1, 1, 0, lastY);
+            put(left - c, top - b, 1, 1, cellX, cellY);
+            put(right + c, top - b, 1, 1, lastX, cellY);
+            put(left - c, bottom + b, 1, 1, cellX, lastY);
             put(right + c, bottom + b, 1, 1, lastX, lastY);
         }
     }

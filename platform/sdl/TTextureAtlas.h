@@ -52,8 +52,9 @@ class TTextureAtlas {
     TAtlasPlace Allocate(int width, int height);
     bool FitOnPage(TPage& page, int width, int height, int& x, int& y);
     void NewPage(int width, int height);
-    // The frame at the place and its border around it.
-    void Upload(const TAtlasPlace& place, const TPixmap& frame);
+    // The frame (the cell of the sheet at cellX, cellY) at the place, with its border.
+    void Upload(const TAtlasPlace& place, const TPixmap& sheet, int cellX, int cellY, int width,
+                int height);
 
     std::vector<TPage> Pages;
     int SharedPage = -1; // the page small frames go to; -1 before the first

@@ -153,19 +153,21 @@ TEST_F(RenderTest, ScaledPicturesAreFilteredAndClampedAtTheirEdges) {
 }
 
 TEST_F(RenderTest, EveryEdgeAndCornerOfAFrameIsClampedToItsOwnPixels) {
-    // Packed between white neighbours, a scaled-up frame must not borrow from them.
+    // The frame is the middle cell of the lower row of a white picture and lies between
+    // white neighbours in the texture: a scaled-up frame must borrow from none of them.
     const ImageRef before = Solid(2, 2, 0xFFFFFFFFu);
-    TPixmap corners(2, 2);
-    corners.WritePixel(0, 0, 0xFFFF0000u);
-    corners.WritePixel(1, 0, 0xFF00FF00u);
-    corners.WritePixel(0, 1, 0xFF0000FFu);
-    corners.WritePixel(1, 1, 0xFFFFFF00u);
-    const ImageRef image = CreateAnimImage(corners, "corners", 2, 2, 0, 1);
+    TPixmap sheet(6, 4);
+    for (uint32_t& pixel : sheet.Pixels) pixel = 0xFFFFFFFFu;
+    sheet.WritePixel(2, 2, 0xFFFF0000u);
+    sheet.WritePixel(3, 2, 0xFF00FF00u);
+    sheet.WritePixel(2, 3, 0xFF0000FFu);
+    sheet.WritePixel(3, 3, 0xFFFFFF00u);
+    const ImageRef image = CreateAnimImage(sheet, "corners", 2, 2, 0, 6);
     const ImageRef after = Solid(2, 2, 0xFFFFFFFFu);
     SetBlend(BLEND_SOLID);
     DrawImage(before, 10, 10);
     SetScale(50, 50);
-    DrawImage(image, 300, 200); // 100 x 100
+    DrawImage(image, 300, 200, 4); // 100 x 100
     SetScale(1, 1);
     DrawImage(after, 20, 10);
     const TPixmap picture = GrabBackBuffer();

@@ -47,7 +47,7 @@ TEST_F(BitmapFontTest, CellSizeComesFromThePictureWidth) {
         auto font = TBitmapFont::Load(FixtureFont(c.Width, c.Height, 10));
         ASSERT_TRUE(font);
         EXPECT_EQ(font->_CharSize, c.Cell);
-        EXPECT_EQ(font->_Image->Frames.size(), 256u);
+        EXPECT_EQ(font->_Image->FrameCount(), 256);
         EXPECT_EQ(font->_Image->Width, c.Cell);
     }
 }

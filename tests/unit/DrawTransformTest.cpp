@@ -114,11 +114,11 @@ TEST(Images, AnimationStripsAreCutLeftToRightThenTopToBottom) {
         for (int x = 0; x < 4; ++x) sheet.WritePixel(x, y, 0xFF000000u | uint32_t(y * 4 + x));
     ImageRef cells = CreateAnimImage(sheet, "sheet", 2, 2, 1, 3);
     ASSERT_TRUE(cells);
-    ASSERT_EQ(cells->Frames.size(), 3u);
-    EXPECT_EQ(cells->Frames[0].ReadPixel(0, 0) & 0xFF, 2u);    // cell 1: top right
-    EXPECT_EQ(cells->Frames[1].ReadPixel(0, 0) & 0xFF, 8u);    // cell 2: bottom left
-    EXPECT_EQ(cells->Frames[2].ReadPixel(1, 1) & 0xFF, 15u);   // cell 3: bottom right
-    EXPECT_FALSE(CreateAnimImage(sheet, "sheet", 2, 2, 1, 4)); // asks for a fifth cell
+    ASSERT_EQ(cells->FrameCount(), 3);
+    EXPECT_EQ(LockImage(cells, 0)->ReadPixel(0, 0) & 0xFF, 2u);  // cell 1: top right
+    EXPECT_EQ(LockImage(cells, 1)->ReadPixel(0, 0) & 0xFF, 8u);  // cell 2: bottom left
+    EXPECT_EQ(LockImage(cells, 2)->ReadPixel(1, 1) & 0xFF, 15u); // cell 3: bottom right
+    EXPECT_FALSE(CreateAnimImage(sheet, "sheet", 2, 2, 1, 4));   // asks for a fifth cell
 }
 
 TEST(Images, PicturesWithoutAlphaTurnBlackTransparent) {

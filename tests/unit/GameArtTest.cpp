@@ -44,7 +44,7 @@ TEST(GameArt, EveryPictureLoadsWithItsCells) {
         if (c.CellWidth) {
             ImageRef cells = LoadAnimImage(c.Path, c.CellWidth, c.CellHeight, 0, c.Cells);
             ASSERT_TRUE(cells);
-            EXPECT_EQ(int(cells->Frames.size()), c.Cells);
+            EXPECT_EQ(cells->FrameCount(), c.Cells);
         }
     }
 }

@@ -28,7 +28,7 @@ TEST(PicturePrefetch, GivesWhatADirectLoadGives) {
     PrefetchPictures({red, missing});
     ImageRef image = LoadAnimImage(red, 1, 2, 1, 2);
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->Frames.size(), 2u);
+    EXPECT_EQ(image->FrameCount(), 2);
     EXPECT_EQ(FirstPixel(image), 0xFFFF0000u);
     EXPECT_FALSE(LoadImage(missing));
     // Taken once: the next load reads the file itself.
