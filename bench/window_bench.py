@@ -7,8 +7,10 @@
   both measured in this run over the same span;
 - pacing: frames per second and the 99th percentile of the intervals between frames.
 
-Usage: bench/window_bench.py BUILD-DIR [SECONDS]   (re-runs itself under xvfb-run when
-there is no display). Build the targets glitzerpost, reference_window and close_window first.
+Usage: bench/window_bench.py BUILD-DIR [SECONDS [STARTS]]   (re-runs itself under xvfb-run
+when there is no display). Build the targets glitzerpost, reference_window and close_window
+first. STARTS (default 10) is how often each program is started once more, alternately, for
+the start-up figures: one start is at the mercy of whatever else the machine does.
 """
 import os
 import statistics
@@ -49,11 +51,29 @@ def measure(command, title, settle, seconds, close, env):
     return started, (cpu_after - cpu_before) / (wall_after - wall_before), output
 
 
+def first_frame_ms(command, env, trace=None):
+    """Starts the program, lets it show a few frames, ends it (SDL turns SIGTERM into a
+    close request) and gives the time from the start to its first presented frame."""
+    time.sleep(0.5)  # the previous program's end (its memory, its window) settles first
+    started = time.monotonic_ns()
+    process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    time.sleep(0.8)
+    process.terminate()
+    output, _ = process.communicate(timeout=10)
+    if trace:
+        with open(trace) as lines:
+            first = int(lines.readline())
+    else:
+        first = int(output.split("first frame at ")[1])
+    return (first - started) / 1e6
+
+
 def main():
     if not os.environ.get("DISPLAY"):
         os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", sys.executable, *sys.argv])
     build = os.path.abspath(sys.argv[1])
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
+    starts = int(sys.argv[3]) if len(sys.argv) > 3 else 10
     close = os.path.join(build, "tests", "close_window")
     env = dict(os.environ)
     env.pop("SDL_AUDIODRIVER", None)  # the game finds its output as it would for a player
@@ -66,7 +86,14 @@ def main():
     reference_started, reference_cpu, reference_output = measure([reference, "grafiken/Hintergrund.png"],
                                "Reference", 2.0, seconds, close, env)
 
-    first_frame_ms = (times[0] - started) / 1e6
+    game_starts, reference_starts = [], []
+    with tempfile.NamedTemporaryFile(suffix=".trace") as trace:
+        game_env = dict(env, GLITZERPOST_FRAME_TRACE=trace.name)
+        for _ in range(starts):
+            game_starts.append(first_frame_ms([os.path.join(build, "glitzerpost")], game_env, trace.name))
+            reference_starts.append(first_frame_ms([reference, "grafiken/Hintergrund.png"], env))
+
+    first_ms = (times[0] - started) / 1e6
     reference_fps, reference_first = reference_output.split(" frames per second, first frame at ")
     reference_first_ms = (int(reference_first) - reference_started) / 1e6
     # The span measured for CPU: after the 2 s settling, the next `seconds`.
@@ -77,8 +104,13 @@ def main():
     p50, p90, p99 = percentiles[499], percentiles[899], percentiles[989]
     ratio = game_cpu / reference_cpu
 
-    print(f"first frame after start:        {first_frame_ms:7.1f} ms   (target <= 300)")
+    def spread(values):
+        return f"median {statistics.median(values):5.0f} ms, {min(values):.0f} to {max(values):.0f}"
+
+    print(f"first frame after start:        {first_ms:7.1f} ms   (target <= 300)")
     print(f"reference's first frame:        {reference_first_ms:7.1f} ms   (for scale)")
+    print(f"first frame, {starts} more starts:   {spread(game_starts)}")
+    print(f"reference's, {starts} more starts:   {spread(reference_starts)}")
     print(f"reference frames per second:    {float(reference_fps):7.2f}")
     print(f"game CPU in the menu:           {game_cpu * 100:7.1f} % of a core")
     print(f"reference CPU (one picture):    {reference_cpu * 100:7.1f} % of a core")
