@@ -194,10 +194,10 @@ void TGlRenderer::UploadSome(int64_t deadline) {
 }
 
 void TGlRenderer::Draw(const TDrawCommand& command) {
+    const uint32_t colour = PackColour(command);
     // Blended at alpha 0 a quad leaves the window as it was: not worth a texture upload or
     // a shader the first frames (which fade in from black) would otherwise wait for.
-    if ((command.Blend == BLEND_ALPHA || command.Blend == BLEND_LIGHT) &&
-        (PackColour(command) >> 24) == 0) {
+    if ((command.Blend == BLEND_ALPHA || command.Blend == BLEND_LIGHT) && (colour >> 24) == 0) {
         return;
     }
     const TAtlasPlace* place = FramePlace(*command.Image, command.Frame);
@@ -220,7 +220,6 @@ void TGlRenderer::Draw(const TDrawCommand& command) {
     const float v0 = float(place->Y + command.SrcY) / pageHeight;
     const float u1 = float(place->X + command.SrcX + command.SrcW) / pageWidth;
     const float v1 = float(place->Y + command.SrcY + command.SrcH) / pageHeight;
-    const uint32_t colour = PackColour(command);
     const float us[4] = {u0, u1, u1, u0};
     const float vs[4] = {v0, v0, v1, v1};
     for (int corner = 0; corner < 4; ++corner) {
