@@ -22,8 +22,11 @@ std::string FixtureFont(int width, int height, int defaultWidth,
                            0x7F000000u | (uint32_t(code * 37 % 256) << 16) | (uint32_t(code) << 8) |
                                uint32_t(advance));
     }
-    const std::string path = testing::TempDir() + "font-" + std::to_string(width) + "x" +
-                             std::to_string(height) + "-" + std::to_string(defaultWidth) + ".png";
+    // Named after the test too: tests run side by side in processes of their own.
+    const std::string path = testing::TempDir() + "font-" +
+                             testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                             std::to_string(width) + "x" + std::to_string(height) + "-" +
+                             std::to_string(defaultWidth) + ".png";
     EXPECT_TRUE(WritePng(path, picture));
     return path;
 }
