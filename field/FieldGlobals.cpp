@@ -12,6 +12,8 @@ std::unique_ptr<TList<TScore>> ScoreList;
 ImageRef SledImage;
 std::array<int32_t, 5> TrackUsed{};
 std::unique_ptr<TList<TSled>> SledList;
+int SledCount = 0;
+int32_t SledNextMillis = 0;
 ImageRef SmokeImage;
 std::unique_ptr<TList<TSmoke>> SmokeList;
 std::array<int32_t, 5> SmokeNextMillis{};

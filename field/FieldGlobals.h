@@ -25,7 +25,9 @@ extern std::array<TLight, 5> Lights;               // the lights of houses 0 to 
 extern std::unique_ptr<TList<TScore>> ScoreList;   // rising score pop-ups
 extern ImageRef SledImage;                         // sled animation, 6 cells of 64 x 32
 extern std::array<int32_t, 5> TrackUsed;           // 1 while a sled flies on the track
-extern std::unique_ptr<TList<TSled>> SledList;     // sleds in the sky
+extern std::unique_ptr<TList<TSled>> SledList;     // sleds in the sky, in launch order
+extern int SledCount;                              // sleds in SledList, 0 to 4
+extern int32_t SledNextMillis;                     // clock time of the next launch attempt
 extern ImageRef SmokeImage;                        // four smoke puffs
 extern std::unique_ptr<TList<TSmoke>> SmokeList;   // living puffs, oldest first
 extern std::array<int32_t, 5> SmokeNextMillis;     // per house, time of its next puff

@@ -1,15 +1,30 @@
 #pragma once
-// A gift: hangs on its sled until released, then falls and lands.
+// A gift: hangs on its sled until released, then falls under gravity with the sled's speed
+// and lands. On the house whose light shows its colour it scores; anywhere else it costs
+// an order.
+#include <memory>
 
 class TSled;
 
 class TGift {
   public:
-    int Color = 0;
-    double x = 0;
-    double y = 0;
-    double xSpeed = 0;
-    double ySpeed = 0;
-    TSled* Sled = nullptr;
-    double Bonus = 0;
+    // Centres the gift's picture and clears the gifts of the last game.
+    static int Reset();
+    // The gift for a sled whose speed, track and position are set: in a colour that one of
+    // the four lights ahead of the sled shows.
+    static std::shared_ptr<TGift> Create(TSled& sled);
+    static int Control();
+
+    // Moves the gift, lands it, and draws it (in its landing frame too).
+    int Draw();
+    // Once below the ground line: a crater, then points or a lost order, and the gift is gone.
+    int Impact();
+
+    int Color = 0;         // palette index
+    double x = 0;          // centre
+    double y = 0;          // centre
+    double xSpeed = 0;     // the sled's launch speed, px/ms
+    double ySpeed = 0;     // px/ms downwards; 0 while attached
+    TSled* Sled = nullptr; // the sled carrying it, or null once released
+    double Bonus = 0;      // height factor of the sled's track, 1.0 to 1.2
 };

@@ -1,15 +1,26 @@
 #pragma once
-// A sled crossing the sky on one of five tracks.
+// A sled crossing the sky on one of five tracks with a gift hanging on it. A click on it
+// releases the gift; an empty sled speeds up and leaves, a loaded one takes its gift away.
 #include <cstdint>
 
 class TGift;
 
 class TSled {
   public:
-    double x = 0;
+    // Empties the sky; the first sled is due 2000 ms later.
+    static int Reset();
+    // Launches a sled on a free track every 2000 ms while fewer than four fly.
+    static int Start();
+    static int Control();
+
+    // Moves, animates and draws the sled; releases its gift on a click and leaves the sky
+    // beyond either edge.
+    int Draw();
+
+    int Frame = 0;         // cell of the sled picture, 0 to 5
+    int32_t FrameTime = 0; // clock time at which the next cell is due
+    double x = 0;          // left edge of the picture, whichever way the sled flies
+    double Speed = 0;      // pixels per millisecond, negative to the left; never 0
     int Track = 0;
-    double Speed = 0;
-    TGift* Gift = nullptr;
-    int Frame = 0;
-    int32_t FrameTime = 0;
+    TGift* Gift = nullptr; // the gift it carries, owned by GiftList
 };
