@@ -11,22 +11,44 @@ namespace {
 // The menu is fully shown from frame 151 (1500 ms after the start).
 constexpr int SHOWN = 160;
 
-struct SlideTargets {
+// One number for each slide a menu button can switch.
+struct PerSlide {
     double Game, Practice, Menu, HUD, Orders, Local, Blackout;
 };
 
-SlideTargets Targets() {
+PerSlide Targets() {
     return {GameSlide->NewValue,    PracticeSlide->NewValue, MenuSlide->NewValue,
             HUDSlide->NewValue,     OrdersSlide->NewValue,   LocalHighscoreSlide->NewValue,
             BlackoutSlide->NewValue};
 }
 
-bool operator==(const SlideTargets& a, const SlideTargets& b) {
+bool operator==(const PerSlide& a, const PerSlide& b) {
     return a.Game == b.Game && a.Practice == b.Practice && a.Menu == b.Menu && a.HUD == b.HUD &&
            a.Orders == b.Orders && a.Local == b.Local && a.Blackout == b.Blackout;
 }
 
-const SlideTargets AtRest = {0, 0, 1, 0, 0, 0, 0};
+const PerSlide AtRest = {0, 0, 1, 0, 0, 0, 0};
+
+PerSlide Values() {
+    return {GameSlide->Value,   PracticeSlide->Value,       MenuSlide->Value,    HUDSlide->Value,
+            OrdersSlide->Value, LocalHighscoreSlide->Value, BlackoutSlide->Value};
+}
+
+void ExpectValuesNear(const PerSlide& actual, const PerSlide& expected) {
+    constexpr double EPS = 1e-9;
+    EXPECT_NEAR(actual.Game, expected.Game, EPS) << "GameSlide";
+    EXPECT_NEAR(actual.Practice, expected.Practice, EPS) << "PracticeSlide";
+    EXPECT_NEAR(actual.Menu, expected.Menu, EPS) << "MenuSlide";
+    EXPECT_NEAR(actual.HUD, expected.HUD, EPS) << "HUDSlide";
+    EXPECT_NEAR(actual.Orders, expected.Orders, EPS) << "OrdersSlide";
+    EXPECT_NEAR(actual.Local, expected.Local, EPS) << "LocalHighscoreSlide";
+    EXPECT_NEAR(actual.Blackout, expected.Blackout, EPS) << "BlackoutSlide";
+}
+
+// Where a slide switched from rest stands 1200 ms later: each easing and direction gives
+// its own value, so a screen that comes or goes with the wrong easing shows here.
+constexpr int LATER = 120;
+constexpr double LINEAR_ON = 0.8, LINEAR_OFF = 0.2, UPPER_ON = 0.6, UPPER_OFF = 0;
 
 } // namespace
 
@@ -34,28 +56,40 @@ TEST(Menu, EachButtonSwitchesItsSlides) {
     struct Case {
         const char* Caption;
         int Y;
-        SlideTargets After;
+        PerSlide After;
+        PerSlide Later; // values LATER frames after the click
         bool GameReset;
     };
     const Case cases[] = {
-        {"Spielen", 180, {1, 0, 0, 1, 1, 0, 0}, true},
-        {"Üben", 260, {0, 1, 0, 1, 0, 0, 0}, true},
-        {"Bestenliste", 340, {0, 0, 0, 0, 0, 1, 0}, false},
-        {"Beenden", 420, {0, 0, 0, 0, 0, 0, 1}, false},
+        {"Spielen",
+         180,
+         {1, 0, 0, 1, 1, 0, 0},
+         {LINEAR_ON, 0, UPPER_OFF, LINEAR_ON, LINEAR_ON, 0, 0},
+         true},
+        {"Üben", 260, {0, 1, 0, 1, 0, 0, 0}, {0, LINEAR_ON, UPPER_OFF, LINEAR_ON, 0, 0, 0}, true},
+        {"Bestenliste", 340, {0, 0, 0, 0, 0, 1, 0}, {0, 0, UPPER_OFF, 0, 0, UPPER_ON, 0}, false},
+        {"Beenden", 420, {0, 0, 0, 0, 0, 0, 1}, {0, 0, LINEAR_OFF, 0, 0, 0, LINEAR_ON}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Caption);
         Replay replay;
-        replay.Before(SHOWN, [] { OrdersLeft = 3; });
+        replay.Before(SHOWN, [] {
+            OrdersLeft = 3;
+            GameScore = 250;
+            GiftsLoaded = 7;
+        });
         replay.Before(SHOWN, [&c] { Replay::Click(400, c.Y); });
         replay.After(SHOWN, [&c] {
             EXPECT_TRUE(Targets() == c.After);
             EXPECT_EQ(OrdersLeft, c.GameReset ? 10 : 3);
+            EXPECT_EQ(GameScore, c.GameReset ? 0 : 250);
+            EXPECT_EQ(GiftsLoaded, c.GameReset ? 0 : 7);
             if (c.GameReset) {
                 EXPECT_EQ(GameStartMillis, CurrentMillis);
             }
         });
-        replay.Run(SHOWN);
+        replay.After(SHOWN + LATER, [&c] { ExpectValuesNear(Values(), c.Later); });
+        EXPECT_EQ(replay.Run(SHOWN + LATER), Headless::STOPPED_BY_SCRIPT);
     }
 }
 
