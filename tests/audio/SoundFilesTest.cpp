@@ -29,9 +29,8 @@ constexpr int AUDIBLE_PEAK = 1000;
 
 TEST_P(SoundFile, LoadsAndIsHeard) {
     const TSoundFileCase& param = GetParam();
-    if (!std::filesystem::exists(param.Path)) {
-        GTEST_SKIP() << param.Path << " is missing: the sound files are not in sound/ yet";
-    }
+    // These files are committed: one that is gone is a fault, not a reason to skip.
+    ASSERT_TRUE(std::filesystem::exists(param.Path)) << param.Path << " is missing";
     TAudioCapture capture(std::string("file-") + param.Name);
     SoundRef sound = LoadSound(param.Path, 0);
     ASSERT_TRUE(sound) << param.Path;
