@@ -1,0 +1,31 @@
+#pragma once
+// Reads a file front to back: little-endian 32-bit integers, bytes and byte strings.
+// Every read says whether it got all it asked for; after the first short read, whether at the
+// end of the file or from an error, every further read fails too, so a caller reading a record
+// field by field needs only to test the last read or each one as it likes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+class TReadStream {
+  public:
+    TReadStream() = default;
+    TReadStream(const TReadStream&) = delete;
+    TReadStream& operator=(const TReadStream&) = delete;
+    ~TReadStream() { Close(); }
+
+    // False when the file cannot be opened for reading.
+    bool Open(const std::string& path);
+    bool ReadInt(int32_t& value);
+    bool ReadByte(uint8_t& value);
+    // Exactly count bytes, or false (bytes then holds what was read).
+    bool ReadBytes(size_t count, std::string& bytes);
+    void Close();
+
+  private:
+    bool ReadRaw(void* into, size_t count);
+
+    std::FILE* File = nullptr;
+    bool Failed = false;
+};
