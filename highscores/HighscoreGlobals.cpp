@@ -1,0 +1,4 @@
+#include "highscores/HighscoreGlobals.h"
+
+std::unique_ptr<THighscoreList> LocalHighscores;
+std::unique_ptr<THighscoreList> OnlineHighscores;

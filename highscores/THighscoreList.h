@@ -1,0 +1,41 @@
+#pragma once
+// A list of highscore entries, best first. The local list keeps the best ten and lives in
+// the file "highscore.dat" in the working directory.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "highscores/THighscore.h"
+#include "platform/TList.h"
+
+// The most entries the local list keeps.
+constexpr int HIGHSCORE_PLACES = 10;
+// The file stores a name's length in one byte.
+constexpr size_t HIGHSCORE_NAME_MAX = 255;
+
+class THighscoreList {
+  public:
+    // Creates LocalHighscores and OnlineHighscores, each empty, replacing any earlier ones.
+    static int Init();
+
+    // Adds a new entry made now, sorts, keeps the best ten and saves; returns the entry
+    // (which is no longer in the list when it did not make the ten).
+    std::shared_ptr<THighscore> Insert(int32_t score, const std::string& name, int32_t uid1,
+                                       int32_t uid2);
+    // 1 when a game with this score earns a place in the list, else 0.
+    int Record(int32_t score) const;
+    // Replaces the list with the entries of "highscore.dat" that pass their check. A missing
+    // or unreadable file gives an empty list; a file that ends inside a record keeps the
+    // records before it. Never writes the file.
+    int Load();
+    // Replaces "highscore.dat" with the list, whole or not at all; a failure leaves the old
+    // file as it was and is not reported.
+    int Save();
+    // Best first, ties in the reverse of their order before; then only the best ten stay.
+    int Sort();
+
+    TList<THighscore> List;
+};
+
+// For the list's sort: 1 when a's score is greater than b's, otherwise -1 (never 0).
+int CompareHighscores(const THighscore& a, const THighscore& b);
