@@ -1,6 +1,8 @@
 #include "shell/TGame.h"
 
 #include "audio/TMusic.h"
+#include "highscores/HighscoreGlobals.h"
+#include "highscores/THighscoreList.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/Graphics.h"
@@ -65,6 +67,8 @@ int TGame::Open() {
     MenuSlide->On(EaseLinear);
     SeedRnd(MilliSecs());
 
+    THighscoreList::Init();
+    LocalHighscores->Load();
     CurrentMillis = MilliSecs();
     return 0;
 }
