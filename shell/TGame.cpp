@@ -1,6 +1,7 @@
 #include "shell/TGame.h"
 
 #include "audio/TMusic.h"
+#include "field/FieldGlobals.h"
 #include "highscores/HighscoreGlobals.h"
 #include "highscores/THighscoreList.h"
 #include "platform/Audio.h"
@@ -66,7 +67,9 @@ int TGame::Open() {
     BlackoutSlide->Off(EaseLinear);
     MenuSlide->On(EaseLinear);
     SeedRnd(MilliSecs());
-
+    TColor::Init();
+    TLight::Init();
+    TSmoke::Init();
     THighscoreList::Init();
     LocalHighscores->Load();
     CurrentMillis = MilliSecs();
@@ -101,6 +104,12 @@ int TGame::Reset() {
     OrdersLeft = 10;
     GiftsLoaded = 0;
     GameStartMillis = MilliSecs();
+    // Sleds before gifts: each points at the other.
+    TSled::Reset();
+    TGift::Reset();
+    TLight::Reset();
+    TCrater::Reset();
+    TScore::Reset();
     return 0;
 }
 

@@ -18,6 +18,8 @@ class TGame {
     static int Highscore();
     static int Game();
     static int HUD();
+    // The end test of a scored game: chooses the game-over screen once the orders run out.
+    static int EndOfGame();
     static int GameOver();
     static int GameOverHS();
     // Draws the mouse pointer.
