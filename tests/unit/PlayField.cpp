@@ -4,6 +4,7 @@
 
 #include "field/FieldGlobals.h"
 #include "field/Street.h"
+#include "platform/Utf8.h"
 
 namespace PlayField {
 
@@ -80,6 +81,14 @@ std::vector<std::string> PopupTexts(const std::vector<TDrawCommand>& frame) {
         lastX = draw.X;
     }
     return texts;
+}
+
+std::string TextAt(const std::vector<TDrawCommand>& frame, const std::string& font, double y) {
+    std::string text;
+    for (const TDrawCommand& draw : DrawsOf(frame, font)) {
+        if (draw.Y == y) AppendUtf8(text, char32_t(draw.Frame));
+    }
+    return text;
 }
 
 } // namespace PlayField

@@ -43,4 +43,7 @@ std::array<int, 5> LightColors();
 // The texts of the score pop-ups drawn in a frame, read from the gold font's cells.
 std::vector<std::string> PopupTexts(const std::vector<TDrawCommand>& frame);
 
+// The text a font drew at a height in a frame (UTF-8), read from the cells drawn.
+std::string TextAt(const std::vector<TDrawCommand>& frame, const std::string& font, double y);
+
 } // namespace PlayField
