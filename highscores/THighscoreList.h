@@ -1,6 +1,7 @@
 #pragma once
 // A list of highscore entries, best first. The local list keeps the best ten and lives in
 // the file "highscore.dat" in the working directory.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
