@@ -75,3 +75,9 @@ bright_fraction() {
 pixel() {
     /usr/bin/convert "$WORK/$1.png" -format '%[fx:int(255*p{'"$2"','"$3"'}.r)] %[fx:int(255*p{'"$2"','"$3"'}.g)] %[fx:int(255*p{'"$2"','"$3"'}.b)]' info:
 }
+
+# Prints the fraction of gold pixels (the gold lettering) in a rectangle of a screenshot.
+gold_fraction() {
+    /usr/bin/convert "$WORK/$1.png" -crop "${4}x${5}+${2}+${3}" \
+        -fx '(r > 0.7 && g > 0.5 && b < 0.5 && r - b > 0.3) ? 1 : 0' -format '%[fx:mean]' info:
+}
