@@ -1,0 +1,128 @@
+// The highscore table: its rows and colours, the local and online views and the way back.
+#include <gtest/gtest.h>
+
+#include "PlayField.h"
+#include "ScratchDirectory.h"
+#include "highscores/HighscoreGlobals.h"
+#include "shell/ShellGlobals.h"
+#include "toolkit/ToolkitGlobals.h"
+
+using namespace PlayField;
+
+namespace {
+
+constexpr int OPEN = 160;         // "Bestenliste" clicked
+constexpr int SHOWN = OPEN + 150; // the local view is fully shown
+const std::string GOLD = "grafiken/Schrift-Gold.png", SILVER = "grafiken/Schrift-Silber.png";
+
+// Opens the table with the local list holding `entries` games, best first.
+std::vector<std::shared_ptr<THighscore>> OpenTable(Replay& replay, int entries) {
+    std::vector<std::shared_ptr<THighscore>> made;
+    for (int i = 0; i < entries; ++i) {
+        made.push_back(
+            THighscore::Create(1000 - 10 * i, "Spieler " + std::to_string(i + 1), 0, 0, 0, 0));
+    }
+    replay.Before(OPEN, [made] {
+        LocalHighscores->List.Clear();
+        for (const auto& entry : made) LocalHighscores->List.AddLast(entry);
+        Replay::Click(400, 340);
+    });
+    return made;
+}
+
+// The buttons the table draws, along its bottom.
+int TableButtons() {
+    int count = 0;
+    for (const TDrawCommand& draw : DrawsOf(Headless::LastFrame(), "grafiken/Ast.png")) {
+        count += draw.Y == 520;
+    }
+    return count;
+}
+
+} // namespace
+
+TEST(HighscoreTable, ShowsEveryEntryWithItsPlaceAndEveryRowGoldWhenNoneIsHighlighted) {
+    ScratchDirectory scratch;
+    Replay replay;
+    OpenTable(replay, 10);
+    replay.After(SHOWN, [] {
+        EXPECT_EQ(HighlightedEntry, nullptr) << "the menu's button clears it";
+        const std::vector<TDrawCommand>& frame = Headless::LastFrame();
+        for (int n = 1; n <= 10; ++n) {
+            const double y = 30 + 40 * n;
+            const std::string name = "Spieler " + std::to_string(n);
+            const std::string score = std::to_string(1000 - 10 * (n - 1));
+            EXPECT_EQ(TextAt(frame, GOLD, y), std::to_string(n) + "." + name + score);
+            EXPECT_EQ(TextAt(frame, SILVER, y), "");
+            std::vector<TDrawCommand> row;
+            for (const TDrawCommand& draw : DrawsOf(frame, GOLD)) {
+                if (draw.Y == y) row.push_back(draw);
+            }
+            ASSERT_FALSE(row.empty());
+            EXPECT_EQ(row.front().X, 130);
+            EXPECT_EQ(row.front().ScaleX, 0.6);
+            EXPECT_EQ(row[n < 10 ? 2 : 3].X, 200) << "the name";
+            EXPECT_NEAR(row.back().X + GoldFont->_CharWidth['0'] * 0.6, 670, 1.0);
+        }
+        EXPECT_EQ(TableButtons(), 2);
+    });
+    replay.Run(SHOWN);
+}
+
+TEST(HighscoreTable, OnlyTheHighlightedEntryIsGold) {
+    ScratchDirectory scratch;
+    Replay replay;
+    const auto made = OpenTable(replay, 3);
+    replay.Before(SHOWN, [made] { HighlightedEntry = made[1]; });
+    replay.After(SHOWN, [] {
+        const std::vector<TDrawCommand>& frame = Headless::LastFrame();
+        EXPECT_EQ(TextAt(frame, SILVER, 70), "1.Spieler 11000");
+        EXPECT_EQ(TextAt(frame, GOLD, 110), "2.Spieler 2990");
+        EXPECT_EQ(TextAt(frame, SILVER, 150), "3.Spieler 3980");
+        EXPECT_EQ(TextAt(frame, GOLD, 70) + TextAt(frame, GOLD, 150), "");
+    });
+    // An equal entry that is not the very same object stays silver.
+    replay.Before(SHOWN + 1, [made] { HighlightedEntry = std::make_shared<THighscore>(*made[1]); });
+    replay.After(SHOWN + 1,
+                 [] { EXPECT_EQ(TextAt(Headless::LastFrame(), SILVER, 110), "2.Spieler 2990"); });
+    replay.Run(SHOWN + 1);
+}
+
+TEST(HighscoreTable, AnEmptyListShowsOnlyTheButtons) {
+    ScratchDirectory scratch;
+    Replay replay;
+    OpenTable(replay, 0);
+    replay.After(SHOWN, [] {
+        EXPECT_TRUE(TextAt(Headless::LastFrame(), GOLD, 70).empty());
+        EXPECT_EQ(TableButtons(), 2);
+        const std::vector<TDrawCommand> buttons =
+            DrawsOf(Headless::LastFrame(), "grafiken/Ast.png");
+        ASSERT_EQ(buttons.size(), 2u);
+        EXPECT_EQ(buttons[0].X, 72);
+        EXPECT_EQ(buttons[1].X, 472);
+        EXPECT_EQ(TextAt(Headless::LastFrame(), SILVER, 531), "ZurückOnline");
+    });
+    replay.Run(SHOWN);
+}
+
+TEST(HighscoreTable, ZurueckActsOnlyWhenTheViewIsFullyShown) {
+    ScratchDirectory scratch;
+    Replay replay;
+    OpenTable(replay, 2);
+    replay.After(OPEN + 74, [] { EXPECT_EQ(TableButtons(), 0) << "nothing while the slide is 0"; });
+    replay.Before(OPEN + 100, [] { Replay::Click(72, 520); }); // fading in
+    replay.After(OPEN + 100, [] {
+        EXPECT_EQ(TableButtons(), 2);
+        EXPECT_EQ(MenuSlide->NewValue, 0);
+    });
+    replay.Before(SHOWN, [] { Replay::Click(327, 583); });
+    replay.After(SHOWN, [] {
+        EXPECT_EQ(MenuSlide->NewValue, 1);
+        EXPECT_EQ(MenuSlide->func, &EaseUpperHalf);
+        EXPECT_EQ(LocalHighscoreSlide->NewValue, 0);
+        EXPECT_EQ(LocalHighscoreSlide->func, &EaseUpperHalf);
+        EXPECT_EQ(OnlineHighscoreSlide->NewValue, 0);
+    });
+    replay.After(SHOWN + 150, [] { EXPECT_EQ(MenuSlide->Value, 1); });
+    replay.Run(SHOWN + 150);
+}
