@@ -34,6 +34,10 @@ void Reset(int32_t startMillis = 1000);
 void SetClock(int32_t millis);
 void AdvanceClock(int32_t millis);
 void SetCalendarSeconds(int32_t seconds);
+// Called by every Delay after it has advanced the clock, with the milliseconds asked for.
+// Delay takes no real time here; a test whose program waits for something real (an answer
+// on a socket) lets it happen in the hook.
+void SetDelayHook(std::function<void(int32_t millis)> hook);
 
 // Delivered to the hooks at the next PollSystem.
 void QueueEvent(const TEvent& event);

@@ -31,6 +31,9 @@ void AdvanceClock(int32_t millis) {
 void SetCalendarSeconds(int32_t seconds) {
     State().Calendar = seconds;
 }
+void SetDelayHook(std::function<void(int32_t)> hook) {
+    State().DelayHook = std::move(hook);
+}
 void SetFrameStep(int32_t millis) {
     State().FrameStep = millis;
 }
@@ -64,6 +67,7 @@ int32_t CalendarSeconds() {
 }
 void Delay(int32_t millis) {
     Headless::AdvanceClock(millis > 0 ? millis : 0);
+    if (Headless::State().DelayHook) Headless::State().DelayHook(millis);
 }
 
 namespace {

@@ -19,6 +19,7 @@ struct TState {
     int32_t FrameStep = 10;
     std::deque<TEvent> Events;
     std::function<bool(int)> Script;
+    std::function<void(int32_t)> DelayHook;
     int Flipped = 0;
     std::vector<TDrawCommand> Last;
     std::vector<TDrawCommand> Current;
