@@ -13,6 +13,9 @@
 constexpr int HIGHSCORE_PLACES = 10;
 // The file stores a name's length in one byte.
 constexpr size_t HIGHSCORE_NAME_MAX = 255;
+// How long the online exchange waits for the server's answer, and how often it looks.
+constexpr int32_t HIGHSCORE_REPLY_MILLIS = 2000;
+constexpr int32_t HIGHSCORE_POLL_MILLIS = 50;
 
 class THighscoreList {
   public:
@@ -34,6 +37,20 @@ class THighscoreList {
     int Save();
     // Best first, ties in the reverse of their order before; then only the best ten stay.
     int Sort();
+
+    // The online exchange: posts LocalHighscores to the highscore server (HighscoreServer())
+    // and refills this list with the server's table, in the server's order. Blocks until the
+    // exchange is over: resolving and connecting take at most the server's ConnectMillis of
+    // real time, and the answer is waited for at most HIGHSCORE_REPLY_MILLIS on the game's
+    // clock from the end of sending; only the first data to arrive is read. The list is
+    // emptied once the request has gone, whatever follows, and stays empty when no answer
+    // came. Writes the request body to standard output.
+    int NetLoad();
+    // The request body for this list: "game=xmq", then six pairs per entry.
+    std::string Dump() const;
+    // Each character's code, taken to its low 8 bits, as itself when that is a digit or an
+    // ASCII letter, else as "%" and two upper-case hex digits: "ä" is "%E4".
+    static std::string UrlEncode(const std::string& text);
 
     TList<THighscore> List;
 };
