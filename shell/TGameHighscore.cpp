@@ -49,7 +49,7 @@ int TGame::Highscore() {
     if (local > 0) {
         if (TButton::Draw(600, BUTTON_Y, "Online") && local == 1) {
             // The picture stands still while the server is asked.
-            // (the online exchange runs here once it is built)
+            OnlineHighscores->NetLoad();
             OnlineHighscoreSlide->On(EaseUpperHalf);
             LocalHighscoreSlide->Off(EaseUpperHalf);
         }

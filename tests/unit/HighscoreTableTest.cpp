@@ -1,9 +1,11 @@
 // The highscore table: its rows and colours, the local and online views and the way back.
 #include <gtest/gtest.h>
 
+#include "LoopbackServer.h"
 #include "PlayField.h"
 #include "ScratchDirectory.h"
 #include "highscores/HighscoreGlobals.h"
+#include "highscores/THighscoreServer.h"
 #include "shell/ShellGlobals.h"
 #include "toolkit/ToolkitGlobals.h"
 
@@ -125,4 +127,67 @@ TEST(HighscoreTable, ZurueckActsOnlyWhenTheViewIsFullyShown) {
     });
     replay.After(SHOWN + 150, [] { EXPECT_EQ(MenuSlide->Value, 1); });
     replay.Run(SHOWN + 150);
+}
+
+TEST(HighscoreTable, OnlineShowsTheServersTableAfterAChangeOverThatDrawsNothingAtItsMiddle) {
+    ScratchDirectory scratch;
+    LoopbackServer server(
+        {"HTTP/1.1 200 OK\r\n\r\nGlitzerpost Highscore:\n900\tElfe\n800\tWichtel\n"});
+    const THighscoreServer saved = HighscoreServer();
+    SetHighscoreServer({"127.0.0.1", "localhost", server.Port(), 3000});
+    Replay replay;
+    const auto made = OpenTable(replay, 2);
+    replay.Before(SHOWN, [&server, made] {
+        HighlightedEntry = made[0];
+        // The exchange waits on the headless clock: let the answer arrive at its first wait.
+        Headless::SetDelayHook([&server](int32_t) { server.WaitDelivered(0); });
+        Replay::Click(600, 540);
+    });
+    replay.After(SHOWN, [] {
+        Headless::SetDelayHook(nullptr);
+        EXPECT_EQ(OnlineHighscores->List.Count(), 2);
+        EXPECT_EQ(OnlineHighscoreSlide->NewValue, 1);
+        EXPECT_EQ(OnlineHighscoreSlide->func, &EaseUpperHalf);
+        EXPECT_EQ(LocalHighscoreSlide->NewValue, 0);
+    });
+    // The exchange took headless time; the change-over runs from the clock after it.
+    std::vector<int> blank;
+    int changeOver = 0;
+    replay.EveryFrame([&] {
+        const int frame = Headless::FramesFlipped();
+        if (frame <= SHOWN || frame > SHOWN + 200) return;
+        const double sum = LocalHighscoreSlide->Value + OnlineHighscoreSlide->Value;
+        if (sum == 0) {
+            blank.push_back(frame);
+            EXPECT_EQ(TableButtons(), 0);
+            EXPECT_TRUE(TextAt(Headless::LastFrame(), SILVER, 70).empty());
+        } else if (sum < 1 && changeOver == 0) {
+            changeOver = frame;
+        }
+    });
+    replay.Before(SHOWN + 100, [] { Replay::Click(200, 540); }); // "Zurück" during it
+    replay.After(SHOWN + 100, [] { EXPECT_EQ(MenuSlide->NewValue, 0); });
+    replay.Before(SHOWN + 101, [] { Headless::QueueMouseMove(400, 300); });
+    replay.After(SHOWN + 250, [&] {
+        ASSERT_EQ(OnlineHighscoreSlide->Value, 1);
+        const std::vector<TDrawCommand>& frame = Headless::LastFrame();
+        // The server's order, every row silver while a local entry is highlighted.
+        EXPECT_EQ(TextAt(frame, SILVER, 70), "1.Elfe900");
+        EXPECT_EQ(TextAt(frame, SILVER, 110), "2.Wichtel800");
+        EXPECT_EQ(TextAt(frame, SILVER, 531), "ZurückLokal");
+    });
+    replay.Before(SHOWN + 251, [] { Replay::Click(600, 540); }); // "Lokal"
+    replay.After(SHOWN + 251, [] {
+        EXPECT_EQ(LocalHighscoreSlide->NewValue, 1);
+        EXPECT_EQ(OnlineHighscoreSlide->NewValue, 0);
+    });
+    replay.After(SHOWN + 401,
+                 [] { EXPECT_EQ(TextAt(Headless::LastFrame(), GOLD, 70), "1.Spieler 11000"); });
+    replay.Run(SHOWN + 401);
+    SetHighscoreServer(saved);
+    EXPECT_FALSE(blank.empty()) << "the views change over through frames of neither";
+    EXPECT_GT(changeOver, 0);
+    const std::string request = server.Request();
+    EXPECT_NE(request.find("POST /xmq/highscore.php"), std::string::npos);
+    EXPECT_NE(request.find("game=xmq&score_0=1000&name_0=Spieler%201&"), std::string::npos);
 }
