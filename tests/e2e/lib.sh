@@ -66,14 +66,75 @@ wait_exit() {
 # A screenshot of the game window alone, in window pixels.
 screenshot() { xwd -id "$WINDOW" -silent | /usr/bin/convert xwd:- "$WORK/$1.png"; }
 
+# A quicker screenshot, kept as the X server gives it (converting it waits until it is
+# read); sets SHOT_MS to the middle of the capture, which on a busy machine takes up to a
+# few hundred milliseconds.
+capture() {
+    local before
+    before=$(now_ms)
+    xwd -id "$WINDOW" -silent >"$WORK/$1.xwd"
+    SHOT_MS=$(( (before + $(now_ms)) / 2 ))
+}
+
+# The file of a screenshot taken by either of the two.
+shot_file() {
+    if [[ -f "$WORK/$1.png" ]]; then echo "$WORK/$1.png"; else echo "xwd:$WORK/$1.xwd"; fi
+}
+
 # Prints the fraction of bright pixels (lettering, snow) in a rectangle of a screenshot.
 bright_fraction() {
-    /usr/bin/convert "$WORK/$1.png" -crop "${4}x${5}+${2}+${3}" -colorspace Gray -threshold 70% -format '%[fx:mean]' info:
+    /usr/bin/convert "$(shot_file "$1")" -alpha off -crop "${4}x${5}+${2}+${3}" -colorspace Gray -threshold 70% -format '%[fx:mean]' info:
 }
 
 # Prints "r g b" of a pixel of a screenshot.
 pixel() {
-    /usr/bin/convert "$WORK/$1.png" -format '%[fx:int(255*p{'"$2"','"$3"'}.r)] %[fx:int(255*p{'"$2"','"$3"'}.g)] %[fx:int(255*p{'"$2"','"$3"'}.b)]' info:
+    /usr/bin/convert "$(shot_file "$1")" -alpha off -format '%[fx:int(255*p{'"$2"','"$3"'}.r)] %[fx:int(255*p{'"$2"','"$3"'}.g)] %[fx:int(255*p{'"$2"','"$3"'}.b)]' info:
+}
+
+# Prints "track left right" for each sled that lies wholly in the window of a screenshot,
+# found by the red paint of its body on the five tracks (nothing else in the sky is red).
+# Positions are window x, to 2 pixels.
+find_sleds() {
+    local bands=() track
+    for track in 0 1 2 3 4; do bands+=(\( -clone 0 -crop "800x32+0+$((40 * track))" \)); done
+    /usr/bin/convert "$(shot_file "$1")" -alpha off -crop 800x192+0+64 +repage \
+        \( -clone 0 -channel R -separate +channel -threshold 47% \) \
+        \( -clone 0 -channel G -separate +channel -threshold 39% -negate \) \
+        \( -clone 0 -channel B -separate +channel -threshold 35% -negate \) \
+        -delete 0 -evaluate-sequence min "${bands[@]}" -delete 0 -append +repage \
+        -scale '400x5!' -depth 8 txt:- |
+        awk -F'[,:() ]+' 'NR > 1 && $3 > 0 {
+                track = $2; x = 2 * $1
+                if (!(track in left)) left[track] = x
+                right[track] = x + 1; paint[track] += $3
+            }
+            END {
+                for (track in left) {
+                    width = right[track] - left[track]
+                    if (paint[track] > 300 && width >= 50 && width <= 70 && left[track] > 1 && right[track] < 798)
+                        print track, left[track], right[track]
+                }
+            }' | sort -n
+}
+
+# Prints "count x y": how many pixels of a rectangle (x y width height) differ clearly
+# between two screenshots, and their mean position. Rectangles "x0,y0 x1,y1" given after
+# these arguments are left out (where other things move).
+changes() {
+    local first=$1 second=$2 x=$3 y=$4 w=$5 h=$6 area
+    shift 6
+    local leave_out=()
+    for area in "$@"; do leave_out+=(-draw "rectangle $area"); done
+    /usr/bin/convert "$(shot_file "$first")" "$(shot_file "$second")" -alpha off \
+        -compose difference -composite -threshold 12% -separate -evaluate-sequence max \
+        -fill black "${leave_out[@]}" -crop "${w}x${h}+${x}+${y}" +repage -scale 25% -depth 8 txt:- |
+        awk -F'[,:() ]+' -v x0="$x" -v y0="$y" 'NR > 1 && $3 > 0 {
+                n += $3; sx += $3 * (4 * $1 + 2); sy += $3 * (4 * $2 + 2)
+            }
+            END {
+                if (n > 0) printf "%d %d %d\n", n * 16 / 255, x0 + sx / n, y0 + sy / n
+                else print "0 0 0"
+            }'
 }
 
 # Prints the fraction of gold pixels (the gold lettering) in a rectangle of a screenshot.
