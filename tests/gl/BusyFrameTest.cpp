@@ -1,0 +1,31 @@
+// A busy frame of a practice game through the real renderer: two hundred quads of a dozen
+// pictures still reach the GL in a handful of draw calls, one for each change of texture page,
+// blend mode or sampler along the drawing order (nine here: sky, score line, houses, smoke,
+// landing marks, gifts with sleds and pop-ups, lights, sound control, pointer).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "bench/BusyWorld.h"
+#include "platform/Clock.h"
+#include "platform/sdl/TGlRenderer.h"
+#include "shell/Startup.h"
+#include "shell/TGame.h"
+
+TEST(BusyFrame, ABusyGameFrameTakesAHandfulOfDrawCalls) {
+    Startup();
+    TGame::Open();
+    BusyWorld::StartPractice();
+    // The play field rises in real time here: frames as fast as they come, for 1700 ms.
+    const int32_t start = MilliSecs();
+    while (ClockDiff(MilliSecs(), start) < 1700) TGame::Frame();
+    BusyWorld::Fill();
+    TGame::Frame();
+    TGame::Frame();
+    const TGlRenderer* renderer = CurrentRenderer();
+    ASSERT_NE(renderer, nullptr);
+    const int calls = renderer->DrawCallsLastFrame();
+    std::printf("draw calls of a busy game frame: %d\n", calls);
+    RecordProperty("draw_calls", calls);
+    EXPECT_LE(calls, 12);
+}
