@@ -68,6 +68,8 @@ std::string WindowTitle();
 
 // Sounds played since Reset, in order.
 const std::vector<TSoundPlay>& SoundsPlayed();
+// Empties that record: a long run (an hour of play) would otherwise grow it without end.
+void ForgetSoundsPlayed();
 std::string SelectedAudioOutput();
 // Ends every sound that is playing, as if each had reached its end.
 void FinishPlaying();

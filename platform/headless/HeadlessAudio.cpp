@@ -59,6 +59,9 @@ void ResetAudio() {
 const std::vector<TSoundPlay>& SoundsPlayed() {
     return State().Sounds;
 }
+void ForgetSoundsPlayed() {
+    State().Sounds.clear();
+}
 std::string SelectedAudioOutput() {
     return State().AudioOutput;
 }
