@@ -9,7 +9,11 @@
 
 namespace {
 
-std::vector<TSdlSound*> LiveSounds;
+// Never destroyed: sounds held in static storage (the game's own) may outlive it at exit.
+std::vector<TSdlSound*>& LiveSounds() {
+    static auto* sounds = new std::vector<TSdlSound*>;
+    return *sounds;
+}
 
 bool IsOgg(const std::string& path) {
     if (path.size() < 4) return false;
@@ -36,17 +40,18 @@ SoundRef TSdlSound::Load(const std::string& path, int flags) {
 }
 
 void TSdlSound::ReleaseAll() {
-    for (TSdlSound* sound : LiveSounds) sound->Release();
+    for (TSdlSound* sound : LiveSounds()) sound->Release();
 }
 
 TSdlSound::TSdlSound(Mix_Chunk* chunk, Mix_Music* music, int loops)
     : Chunk(chunk), Music(music), Loops(loops) {
-    LiveSounds.push_back(this);
+    LiveSounds().push_back(this);
 }
 
 TSdlSound::~TSdlSound() {
     Release();
-    LiveSounds.erase(std::remove(LiveSounds.begin(), LiveSounds.end(), this), LiveSounds.end());
+    std::vector<TSdlSound*>& live = LiveSounds();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
 void TSdlSound::Release() {
