@@ -37,7 +37,12 @@ class MusicStart : public testing::TestWithParam<TStartCase> {};
 TEST_P(MusicStart, PicksTheTrackBySlidesAndPlaysItAtVolumeTimesFade) {
     const TStartCase& param = GetParam();
     TAudioCapture capture(std::string("start-") + param.Name);
-    TMusicStage stage;
+    // Tracks long enough that the disk output, which runs as fast as it can, cannot play one
+    // to its end while a busy machine keeps this thread from asking whether it plays.
+    TStageTones tones;
+    tones.Jazz.Seconds = 5;
+    tones.House.Seconds = 5;
+    TMusicStage stage(tones);
     TMusic::Load();
     BlackoutSlide->Value = param.Blackout;
     GameSlide->Value = param.Game;
@@ -73,7 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MusicOutput, JazzPlaysToItsEndInAGameThenHouseFollows) {
     TAudioCapture capture("next-track");
-    TMusicStage stage;
+    // Long enough that neither track can be played out between two looks of a thread that a
+    // busy machine holds back (the disk output runs as fast as it can).
+    TStageTones tones;
+    tones.Jazz.Seconds = 3;
+    tones.House.Seconds = 3;
+    TMusicStage stage(tones);
     TMusic::Load();
     BlackoutSlide->Value = 0;
     TMusic::ControlMusic();
