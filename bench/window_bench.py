@@ -5,7 +5,12 @@
 - CPU: the game's process CPU time while its menu runs, against a minimal SDL2 program
   (bench/reference_window.cpp) that only draws one full-window picture per frame at 100 Hz,
   both measured in this run over the same span;
-- pacing: frames per second and the 99th percentile of the intervals between frames.
+- pacing: frames per second and the 99th percentile of the intervals between frames;
+- the same for a busy practice game: "Üben" is clicked, and while measuring, one xdotool
+  process clicks two columns of the five sled tracks (x 200 and 600) in turn, a click every
+  40 ms, so that every sled drops its gift as it crosses one of them: gifts fall as fast as
+  sleds are launched, landing marks and score pop-ups follow, the chimneys smoke;
+- GL draw calls and quads per frame, from the game's frame trace.
 
 Usage: bench/window_bench.py BUILD-DIR [SECONDS [STARTS]]   (re-runs itself under xvfb-run
 when there is no display). Build the targets glitzerpost, reference_window and close_window
@@ -37,18 +42,69 @@ def window_of(title):
     raise SystemExit(f"no window titled {title}")
 
 
-def measure(command, title, settle, seconds, close, env):
+# The busy game: where the clicks go, the pause between them, and how long the play field
+# runs before measuring (the houses rise in 1.5 s, the smoke reaches its full hundred puffs
+# after 4 s, the first sleds come after 2 s).
+CLICK_COLUMNS = (200, 600)
+TRACK_MIDDLES = tuple(80 + 40 * track for track in range(5))
+CLICK_PAUSE = 0.04
+BUSY_SETTLE = 5.0
+
+
+def start_clicking(window, seconds):
+    """One xdotool process clicking the sled tracks in turn for the given seconds."""
+    spots = [(x, y) for x in CLICK_COLUMNS for y in TRACK_MIDDLES]
+    actions = []
+    for i in range(int(seconds / CLICK_PAUSE)):
+        x, y = spots[i % len(spots)]
+        actions += ["mousemove", "--window", window, str(x), str(y), "click", "1", "sleep", str(CLICK_PAUSE)]
+    return subprocess.Popen(["xdotool", *actions], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def measure(command, title, settle, seconds, close, env, busy=False):
     started = time.monotonic_ns()
     process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, text=True)
     # Nothing else runs while the program starts: looking for its window only afterwards.
     time.sleep(settle)
     window = window_of(title)
-    cpu_before, wall_before = cpu_seconds(process.pid), time.monotonic()
+    clicker = None
+    if busy:
+        subprocess.run(["xdotool", "mousemove", "--window", window, "400", "260", "click", "1"], check=True)
+        time.sleep(BUSY_SETTLE)
+        clicker = start_clicking(window, seconds + 1)
+    cpu_before, wall_before = cpu_seconds(process.pid), time.monotonic_ns()
     time.sleep(seconds)
-    cpu_after, wall_after = cpu_seconds(process.pid), time.monotonic()
+    cpu_after, wall_after = cpu_seconds(process.pid), time.monotonic_ns()
+    if clicker:
+        clicker.terminate()
+        clicker.wait()
     subprocess.run([close, window], check=True)
     output, _ = process.communicate(timeout=10)
-    return started, (cpu_after - cpu_before) / (wall_after - wall_before), output
+    cpu = (cpu_after - cpu_before) / ((wall_after - wall_before) / 1e9)
+    return started, cpu, (wall_before, wall_after), output
+
+
+def read_trace(path):
+    """Per presented frame: (time in ns, draw calls, quads)."""
+    with open(path) as lines:
+        return [tuple(int(field) for field in line.split()) for line in lines if line.strip()]
+
+
+def pacing(frames, span):
+    """Frames per second, the frame intervals' 50th/90th/99th percentiles and longest, and
+    the median draw calls and quads, of the frames presented within the span."""
+    steady = [frame for frame in frames if span[0] <= frame[0] <= span[1]]
+    times = [frame[0] for frame in steady]
+    intervals = [(b - a) / 1e6 for a, b in zip(times, times[1:])]
+    fps = (len(times) - 1) / ((times[-1] - times[0]) / 1e9)
+    percentiles = statistics.quantiles(intervals, n=1000)
+    return {
+        "fps": fps,
+        "p50": percentiles[499], "p90": percentiles[899], "p99": percentiles[989], "longest": max(intervals),
+        "calls": statistics.median(frame[1] for frame in steady),
+        "quads": statistics.median(frame[2] for frame in steady),
+        "most quads": max(frame[2] for frame in steady),
+    }
 
 
 def first_frame_ms(command, env, trace=None):
@@ -61,8 +117,7 @@ def first_frame_ms(command, env, trace=None):
     process.terminate()
     output, _ = process.communicate(timeout=10)
     if trace:
-        with open(trace) as lines:
-            first = int(lines.readline())
+        first = read_trace(trace)[0][0]
     else:
         first = int(output.split("first frame at ")[1])
     return (first - started) / 1e6
@@ -78,31 +133,31 @@ def main():
     env = dict(os.environ)
     env.pop("SDL_AUDIODRIVER", None)  # the game finds its output as it would for a player
 
+    game = os.path.join(build, "glitzerpost")
     with tempfile.NamedTemporaryFile(suffix=".trace") as trace:
         game_env = dict(env, GLITZERPOST_FRAME_TRACE=trace.name)
-        started, game_cpu, _ = measure([os.path.join(build, "glitzerpost")], "Glitzerpost", 2.0, seconds, close, game_env)
-        times = [int(line) for line in open(trace.name) if line.strip()]
+        started, game_cpu, span, _ = measure([game], "Glitzerpost", 2.0, seconds, close, game_env)
+        frames = read_trace(trace.name)
+    with tempfile.NamedTemporaryFile(suffix=".trace") as trace:
+        game_env = dict(env, GLITZERPOST_FRAME_TRACE=trace.name)
+        _, busy_cpu, busy_span, _ = measure([game], "Glitzerpost", 2.0, seconds, close, game_env, busy=True)
+        busy_frames = read_trace(trace.name)
     reference = os.path.join(build, "bench", "reference_window")
-    reference_started, reference_cpu, reference_output = measure([reference, "grafiken/Hintergrund.png"],
+    reference_started, reference_cpu, _, reference_output = measure([reference, "grafiken/Hintergrund.png"],
                                "Reference", 2.0, seconds, close, env)
 
     game_starts, reference_starts = [], []
     with tempfile.NamedTemporaryFile(suffix=".trace") as trace:
         game_env = dict(env, GLITZERPOST_FRAME_TRACE=trace.name)
         for _ in range(starts):
-            game_starts.append(first_frame_ms([os.path.join(build, "glitzerpost")], game_env, trace.name))
+            game_starts.append(first_frame_ms([game], game_env, trace.name))
             reference_starts.append(first_frame_ms([reference, "grafiken/Hintergrund.png"], env))
 
-    first_ms = (times[0] - started) / 1e6
+    first_ms = (frames[0][0] - started) / 1e6
     reference_fps, reference_first = reference_output.split(" frames per second, first frame at ")
     reference_first_ms = (int(reference_first) - reference_started) / 1e6
-    # The span measured for CPU: after the 2 s settling, the next `seconds`.
-    steady = [t for t in times if times[0] + 2.5e9 <= t <= times[0] + (2.0 + seconds) * 1e9]
-    intervals = [(b - a) / 1e6 for a, b in zip(steady, steady[1:])]
-    fps = (len(steady) - 1) / ((steady[-1] - steady[0]) / 1e9)
-    percentiles = statistics.quantiles(intervals, n=1000)
-    p50, p90, p99 = percentiles[499], percentiles[899], percentiles[989]
-    ratio = game_cpu / reference_cpu
+    menu = pacing(frames, span)
+    busy = pacing(busy_frames, busy_span)
 
     def spread(values):
         return f"median {statistics.median(values):5.0f} ms, {min(values):.0f} to {max(values):.0f}"
@@ -112,13 +167,16 @@ def main():
     print(f"first frame, {starts} more starts:   {spread(game_starts)}")
     print(f"reference's, {starts} more starts:   {spread(reference_starts)}")
     print(f"reference frames per second:    {float(reference_fps):7.2f}")
-    print(f"game CPU in the menu:           {game_cpu * 100:7.1f} % of a core")
     print(f"reference CPU (one picture):    {reference_cpu * 100:7.1f} % of a core")
-    print(f"ratio game / reference:         {ratio:7.2f}      (target <= 1.5)")
-    print(f"frames per second:              {fps:7.2f}      (target 100 +- 1)")
-    print(f"frame interval p50 / p90:       {p50:7.2f} / {p90:.2f} ms")
-    print(f"99th percentile frame interval: {p99:7.2f} ms   (target <= 12)")
-    print(f"longest frame interval:         {max(intervals):7.2f} ms")
+    for name, cpu, figures, target in (("menu", game_cpu, menu, 1.5), ("busy game", busy_cpu, busy, 1.3)):
+        print(f"--- {name}")
+        print(f"game CPU:                       {cpu * 100:7.1f} % of a core")
+        print(f"ratio game / reference:         {cpu / reference_cpu:7.2f}      (target <= {target})")
+        print(f"frames per second:              {figures['fps']:7.2f}      (target 100 +- 1)")
+        print(f"frame interval p50 / p90:       {figures['p50']:7.2f} / {figures['p90']:.2f} ms")
+        print(f"99th percentile frame interval: {figures['p99']:7.2f} ms   (target <= 12)")
+        print(f"longest frame interval:         {figures['longest']:7.2f} ms")
+        print(f"draw calls / quads per frame:   {figures['calls']:7.0f} / {figures['quads']:.0f} (median; at most {figures['most quads']} quads)")
 
 
 if __name__ == "__main__":

@@ -123,7 +123,7 @@ void PresentPendingFrame() {
     if (!SwapPending) return;
     SwapPending = false;
     SDL_GL_SwapWindow(Window);
-    Trace.FramePresented();
+    Trace.FramePresented(Renderer.DrawCallsLastFrame(), Renderer.QuadsLastFrame());
 }
 
 void HideMouse() {

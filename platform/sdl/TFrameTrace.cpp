@@ -9,19 +9,22 @@ void TFrameTrace::Open() {
     const char* path = std::getenv("GLITZERPOST_FRAME_TRACE");
     if (!path || !*path) return;
     Path = path;
-    Times.reserve(1 << 16);
+    Frames.reserve(1 << 16);
 }
 
-void TFrameTrace::FramePresented() {
+void TFrameTrace::FramePresented(int drawCalls, int quads) {
     if (Path.empty()) return;
-    Times.push_back(MonotonicNanos());
+    Frames.push_back({MonotonicNanos(), drawCalls, quads});
 }
 
 void TFrameTrace::Write() {
     if (Path.empty()) return;
     FILE* file = std::fopen(Path.c_str(), "w");
     if (!file) return;
-    for (int64_t time : Times) std::fprintf(file, "%lld\n", static_cast<long long>(time));
+    for (const TFrame& frame : Frames) {
+        std::fprintf(file, "%lld %d %d\n", static_cast<long long>(frame.Time), frame.DrawCalls,
+                     frame.Quads);
+    }
     std::fclose(file);
     Path.clear();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // An optional record of when each frame was presented, for measuring the real binary.
 // Set GLITZERPOST_FRAME_TRACE to a file name and the game writes there, when it ends, one
-// line per presented frame: the CLOCK_MONOTONIC time in nanoseconds. Recording costs one
-// clock read per frame and no file access until the end.
+// line per presented frame: the CLOCK_MONOTONIC time in nanoseconds, the GL draw calls and
+// the quads the frame took. Recording costs one clock read per frame and no file access
+// until the end.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,11 +12,16 @@ class TFrameTrace {
   public:
     // Starts recording when the environment asks for it.
     void Open();
-    void FramePresented();
+    void FramePresented(int drawCalls, int quads);
     // Writes the record; called once at the end of the program.
     void Write();
 
   private:
     std::string Path;
-    std::vector<int64_t> Times;
+    struct TFrame {
+        int64_t Time;
+        int DrawCalls;
+        int Quads;
+    };
+    std::vector<TFrame> Frames;
 };

@@ -226,6 +226,7 @@ void TGlRenderer::Draw(const TDrawCommand& command) {
         Vertices.push_back(TVertex{command.CornerX[corner], command.CornerY[corner], us[corner],
                                    vs[corner], colour});
     }
+    ++Quads;
 }
 
 void TGlRenderer::BindPage(int page) {
@@ -285,4 +286,6 @@ void TGlRenderer::EndFrame() {
     Flush();
     LastFrameDrawCalls = DrawCalls;
     DrawCalls = 0;
+    LastFrameQuads = Quads;
+    Quads = 0;
 }

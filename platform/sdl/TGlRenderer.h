@@ -16,13 +16,15 @@ class TGlRenderer {
     void Draw(const TDrawCommand& command);
     // Sends the collected quads to the GL.
     void Flush();
-    // Ends a frame: flushes and starts counting draw calls anew.
+    // Ends a frame: flushes and starts counting draw calls and quads anew.
     void EndFrame();
     void Release();
     // Uploads frames of loaded images not drawn yet, one at a time, until the deadline
     // (CLOCK_MONOTONIC nanoseconds) has come or nothing is left.
     void UploadSome(int64_t deadline);
     int DrawCallsLastFrame() const { return LastFrameDrawCalls; }
+    // Quads of the last frame that reached a batch (not those invisible at alpha 0).
+    int QuadsLastFrame() const { return LastFrameQuads; }
     int TexturePages() const { return Atlas.PageCount(); }
 
   private:
@@ -49,6 +51,8 @@ class TGlRenderer {
     int AppliedBlend = -1;
     int DrawCalls = 0;
     int LastFrameDrawCalls = 0;
+    int Quads = 0;
+    int LastFrameQuads = 0;
     int Generation = 0;
     size_t UploadCursor = 0; // into LoadedImages(): images before it are uploaded
 };

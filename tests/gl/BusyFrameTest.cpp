@@ -25,7 +25,10 @@ TEST(BusyFrame, ABusyGameFrameTakesAHandfulOfDrawCalls) {
     const TGlRenderer* renderer = CurrentRenderer();
     ASSERT_NE(renderer, nullptr);
     const int calls = renderer->DrawCallsLastFrame();
-    std::printf("draw calls of a busy game frame: %d\n", calls);
+    std::printf("a busy game frame: %d quads in %d draw calls\n", renderer->QuadsLastFrame(),
+                calls);
     RecordProperty("draw_calls", calls);
+    // The frame is as busy as it should be (a puff just emitted is invisible and skipped).
+    EXPECT_GE(renderer->QuadsLastFrame(), 180);
     EXPECT_LE(calls, 12);
 }
