@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <span>
 
 #include "platform/Graphics.h"
 #include "platform/sdl/SdlLoadedImages.h"
@@ -77,6 +78,19 @@ bool PixelExact(const TDrawCommand& command) {
            std::fabs(command.ScaleY) == 1 && command.W == command.SrcW &&
            command.H == command.SrcH && command.CornerX[0] == std::floor(command.CornerX[0]) &&
            command.CornerY[0] == std::floor(command.CornerY[0]);
+}
+
+bool WholeFrame(const TDrawCommand& command) {
+    return command.SrcX == 0 && command.SrcY == 0 && command.SrcW == command.Image->Width &&
+           command.SrcH == command.Image->Height;
+}
+
+// Not turned: pieces of the quad can then share their edges exactly. (Turned, a corner of one
+// piece on the edge of a longer one may round off the edge: a pixel there would be drawn twice
+// or not at all.)
+bool Upright(const TDrawCommand& command) {
+    return command.CornerX[0] == command.CornerX[3] && command.CornerX[1] == command.CornerX[2] &&
+           command.CornerY[0] == command.CornerY[1] && command.CornerY[2] == command.CornerY[3];
 }
 
 uint32_t PackColour(const TDrawCommand& command) {
@@ -207,24 +221,77 @@ void TGlRenderer::Draw(const TDrawCommand& command) {
     const int blend = command.Blend == BLEND_ALPHA && place->Opaque && command.Alpha >= 1
                           ? BLEND_SOLID
                           : command.Blend;
-    if (place->Page != BatchPage || blend != BatchBlend || sampler != BatchSampler ||
+    // Blended, what is transparent need not be drawn.
+    if (UsePieces && (blend == BLEND_ALPHA || blend == BLEND_LIGHT) && WholeFrame(command)) {
+        if (place->Split && Upright(command)) {
+            DrawPieces(command, *place, place->Pieces, blend, sampler, colour);
+            return;
+        }
+        if (place->Trimmed) {
+            DrawPieces(command, *place, {&place->Box, 1}, blend, sampler, colour);
+            return;
+        }
+    }
+    AddQuad(*place, blend, sampler, command.CornerX, command.CornerY, command.SrcX, command.SrcY,
+            command.SrcW, command.SrcH, colour);
+}
+
+void TGlRenderer::DrawPieces(const TDrawCommand& command, const TAtlasPlace& place,
+                             std::span<const TFramePiece> pieces, int blend, int sampler,
+                             uint32_t colour) {
+    // A point of the frame (s, t in 0..1 across and down) on the window: between the four
+    // corners. Upright, x depends on s alone and y on t alone, so that pieces meet exactly
+    // where they share an edge.
+    const float(&cx)[4] = command.CornerX;
+    const float(&cy)[4] = command.CornerY;
+    auto at = [&](double s, double t, float& x, float& y) {
+        const double topX = cx[0] + s * (double(cx[1]) - cx[0]);
+        const double topY = cy[0] + s * (double(cy[1]) - cy[0]);
+        const double bottomX = cx[3] + s * (double(cx[2]) - cx[3]);
+        const double bottomY = cy[3] + s * (double(cy[2]) - cy[3]);
+        x = float(topX + t * (bottomX - topX));
+        y = float(topY + t * (bottomY - topY));
+    };
+    const double width = command.Image->Width, height = command.Image->Height;
+    // Opaque pieces first, unblended where the whole picture would be at full alpha; the
+    // pieces do not overlap, so their order does not matter.
+    const bool solid = blend == BLEND_ALPHA && command.Alpha >= 1;
+    for (int pass = 0; pass < (solid ? 2 : 1); ++pass) {
+        for (const TFramePiece& piece : pieces) {
+            if ((solid && piece.Opaque != (pass == 0)) || piece.W == 0 || piece.H == 0) continue;
+            const double s0 = piece.X / width, s1 = (piece.X + piece.W) / width;
+            const double t0 = piece.Y / height, t1 = (piece.Y + piece.H) / height;
+            float x[4], y[4];
+            at(s0, t0, x[0], y[0]);
+            at(s1, t0, x[1], y[1]);
+            at(s1, t1, x[2], y[2]);
+            at(s0, t1, x[3], y[3]);
+            AddQuad(place, solid && piece.Opaque ? BLEND_SOLID : blend, sampler, x, y, piece.X,
+                    piece.Y, piece.W, piece.H, colour);
+        }
+    }
+}
+
+void TGlRenderer::AddQuad(const TAtlasPlace& place, int blend, int sampler, const float (&x)[4],
+                          const float (&y)[4], double srcX, double srcY, double srcW, double srcH,
+                          uint32_t colour) {
+    if (place.Page != BatchPage || blend != BatchBlend || sampler != BatchSampler ||
         Vertices.size() >= MAX_QUADS * 4) {
         Flush();
-        BatchPage = place->Page;
+        BatchPage = place.Page;
         BatchBlend = blend;
         BatchSampler = sampler;
     }
-    const float pageWidth = float(Atlas.PageWidth(place->Page));
-    const float pageHeight = float(Atlas.PageHeight(place->Page));
-    const float u0 = float(place->X + command.SrcX) / pageWidth;
-    const float v0 = float(place->Y + command.SrcY) / pageHeight;
-    const float u1 = float(place->X + command.SrcX + command.SrcW) / pageWidth;
-    const float v1 = float(place->Y + command.SrcY + command.SrcH) / pageHeight;
+    const float pageWidth = float(Atlas.PageWidth(place.Page));
+    const float pageHeight = float(Atlas.PageHeight(place.Page));
+    const float u0 = float(place.X + srcX) / pageWidth;
+    const float v0 = float(place.Y + srcY) / pageHeight;
+    const float u1 = float(place.X + srcX + srcW) / pageWidth;
+    const float v1 = float(place.Y + srcY + srcH) / pageHeight;
     const float us[4] = {u0, u1, u1, u0};
     const float vs[4] = {v0, v0, v1, v1};
     for (int corner = 0; corner < 4; ++corner) {
-        Vertices.push_back(TVertex{command.CornerX[corner], command.CornerY[corner], us[corner],
-                                   vs[corner], colour});
+        Vertices.push_back(TVertex{x[corner], y[corner], us[corner], vs[corner], colour});
     }
     ++Quads;
 }

@@ -3,6 +3,7 @@
 // which goes to the GL only when the texture page or the blend mode changes, and at the
 // end of the frame: a frame costs a handful of draw calls, whatever it draws.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ class TGlRenderer {
     int DrawCallsLastFrame() const { return LastFrameDrawCalls; }
     // Quads of the last frame that reached a batch (not those invisible at alpha 0).
     int QuadsLastFrame() const { return LastFrameQuads; }
+    // Blended frames are drawn in pieces, or within their box (TFramePieces), unless this is
+    // turned off (to compare).
+    void DrawInPieces(bool on) { UsePieces = on; }
     int TexturePages() const { return Atlas.PageCount(); }
 
   private:
@@ -33,6 +37,14 @@ class TGlRenderer {
         uint32_t Color; // red, green, blue, alpha bytes in memory order
     };
 
+    // Adds a quad to the batch, first sending the batch to the GL when the quad needs another
+    // texture page, blend mode or sampler.
+    void AddQuad(const TAtlasPlace& place, int blend, int sampler, const float (&x)[4],
+                 const float (&y)[4], double srcX, double srcY, double srcW, double srcH,
+                 uint32_t colour);
+    // Draws the pieces of the frame where the command would draw the whole frame.
+    void DrawPieces(const TDrawCommand& command, const TAtlasPlace& place,
+                    std::span<const TFramePiece> pieces, int blend, int sampler, uint32_t colour);
     void SetBlendState(int mode);
     void BindPage(int page);
     const TAtlasPlace* FramePlace(TImage& image, int frame);
@@ -53,6 +65,7 @@ class TGlRenderer {
     int LastFrameDrawCalls = 0;
     int Quads = 0;
     int LastFrameQuads = 0;
+    bool UsePieces = true;
     int Generation = 0;
     size_t UploadCursor = 0; // into LoadedImages(): images before it are uploaded
 };

@@ -44,6 +44,14 @@ const TAtlasPlace& TTextureAtlas::Place(int slot, const TImage& image, int frame
             place.Opaque = std::all_of(row + cell.X, row + cell.X + image.Width,
                                        [](uint32_t pixel) { return pixel >= 0xFF000000u; });
         }
+        if (!place.Opaque) {
+            TFramePieces pieces =
+                TFramePieces::Of(sheet, cell.X, cell.Y, image.Width, image.Height);
+            place.Box = pieces.Box;
+            place.Trimmed = place.Box != TFramePiece{0, 0, image.Width, image.Height, false};
+            place.Split = pieces.Split;
+            place.Pieces = std::move(pieces.Pieces);
+        }
     }
     return place;
 }

@@ -8,12 +8,19 @@
 #include <vector>
 
 #include "platform/TImage.h"
+#include "platform/sdl/TFramePieces.h"
 
 struct TAtlasPlace {
     int Page = -1; // -1 until the frame is uploaded
     int X = 0;     // top-left pixel of the frame itself, inside its border
     int Y = 0;
     bool Opaque = false; // every pixel of the frame is fully opaque
+    // Drawn blended, a frame with a transparent margin need be covered only within its box,
+    // and a large frame with transparent or opaque parts is better drawn in pieces.
+    bool Trimmed = false;
+    TFramePiece Box;
+    bool Split = false;
+    std::vector<TFramePiece> Pieces;
 };
 
 class TTextureAtlas {

@@ -1,7 +1,8 @@
 // A busy frame of a practice game through the real renderer: two hundred quads of a dozen
 // pictures still reach the GL in a handful of draw calls, one for each change of texture page,
-// blend mode or sampler along the drawing order (nine here: sky, score line, houses, smoke,
-// landing marks, gifts with sleds and pop-ups, lights, sound control, pointer).
+// blend mode or sampler along the drawing order (ten here: sky, score line, the houses' opaque
+// and transparent pieces, smoke, landing marks, gifts with sleds and pop-ups, lights, sound
+// control, pointer).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -28,7 +29,7 @@ TEST(BusyFrame, ABusyGameFrameTakesAHandfulOfDrawCalls) {
     std::printf("a busy game frame: %d quads in %d draw calls\n", renderer->QuadsLastFrame(),
                 calls);
     RecordProperty("draw_calls", calls);
-    // The frame is as busy as it should be (a puff just emitted is invisible and skipped).
+    // The frame is as busy as it should be: 190 quads, with the houses and lights in pieces.
     EXPECT_GE(renderer->QuadsLastFrame(), 180);
     EXPECT_LE(calls, 12);
 }

@@ -234,3 +234,136 @@ TEST_F(RenderTest, QuadsShareDrawCallsUntilTheStateChanges) {
     Flip(0);
     EXPECT_EQ(renderer->DrawCallsLastFrame(), 10);
 }
+
+namespace {
+
+// How a picture is drawn for a comparison: where, how and with what.
+struct TDrawing {
+    const char* Name;
+    int Blend;
+    double X, Y, Scale, Rotation, Alpha;
+    int Red, Green, Blue;
+    bool Mirrored;
+    bool InPieces; // drawn as more than one quad
+};
+
+// Draws the picture as the drawing says over a detailed background, once whole and once in
+// pieces (or within its box): the two must look the same.
+void ExpectSameInPieces(const ImageRef& image, const TDrawing& c) {
+    SCOPED_TRACE(c.Name);
+    TGlRenderer* renderer = CurrentRenderer();
+    ASSERT_NE(renderer, nullptr);
+    // Detail everywhere, so that a pixel drawn twice, left out or blended where it should
+    // not be shows.
+    static const ImageRef background = [] {
+        TPixmap pattern(800, 600);
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                pattern.WritePixel(x, y,
+                                   0xFF000000u | uint32_t((x * 3) % 256) << 16 |
+                                       uint32_t((y * 5) % 256) << 8 | uint32_t((x ^ y) % 256));
+        return CreateAnimImage(pattern, "pattern", 800, 600, 0, 1);
+    }();
+    Flip(0); // whatever came before counts in its own frame
+    TPixmap drawn[2];
+    int quads[2] = {0, 0};
+    for (int pieces = 0; pieces < 2; ++pieces) {
+        renderer->DrawInPieces(pieces == 1);
+        ResetDrawState();
+        SetBlend(BLEND_SOLID);
+        DrawImage(background, 0, 0);
+        SetBlend(c.Blend);
+        SetAlpha(c.Alpha);
+        SetColor(c.Red, c.Green, c.Blue);
+        SetScale(c.Mirrored ? -c.Scale : c.Scale, c.Scale);
+        SetRotation(c.Rotation);
+        DrawImage(image, c.X, c.Y);
+        drawn[pieces] = GrabBackBuffer();
+        Flip(0);
+        quads[pieces] = renderer->QuadsLastFrame();
+    }
+    renderer->DrawInPieces(true);
+    EXPECT_EQ(quads[0], 2);
+    if (c.InPieces) {
+        EXPECT_GT(quads[1], 3);
+    } else {
+        EXPECT_EQ(quads[1], 2);
+    }
+    int worst = 0, differing = 0;
+    for (size_t i = 0; i < drawn[0].Pixels.size(); ++i) {
+        const uint32_t a = drawn[0].Pixels[i], b = drawn[1].Pixels[i];
+        int most = 0;
+        for (int shift : {0, 8, 16}) {
+            most = std::max(most, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+        }
+        worst = std::max(worst, most);
+        differing += most > 0;
+    }
+    // Interpolated across a piece instead of the whole quad, a coordinate may round apart in
+    // its last bit: at most a step of one in a colour, in a few pixels.
+    EXPECT_LE(worst, 1);
+    EXPECT_LT(differing, 200);
+}
+
+} // namespace
+
+TEST_F(RenderTest, LargeFramesDrawnInPiecesLookAsDrawnWhole) {
+    // Empty above, a soft-edged sun, scattered opaque dots, and solid ground with notches
+    // that are not on tile boundaries; colours vary texel by texel.
+    TPixmap scene(232, 150);
+    for (int y = 0; y < 150; ++y) {
+        for (int x = 0; x < 232; ++x) {
+            const uint32_t rgb = uint32_t(x % 256) << 16 | uint32_t((y * 2) % 256) << 8 | 0x40u;
+            const int d = (x - 60) * (x - 60) + (y - 60) * (y - 60);
+            uint32_t alpha = 0;
+            if (y >= 100 && !(x % 50 > 40 && y < 117))
+                alpha = 0xFF;
+            else if (d < 400)
+                alpha = 0xFF;
+            else if (d < 900)
+                alpha = uint32_t(255 * (900 - d) / 500);
+            else if ((x * 7 + y * 11) % 61 == 0 && y > 30)
+                alpha = 0xFF;
+            scene.WritePixel(x, y, alpha << 24 | rgb);
+        }
+    }
+    const ImageRef image = CreateAnimImage(scene, "scene", 232, 150, 0, 1);
+    const TDrawing drawings[] = {
+        {"pixel for pixel", BLEND_ALPHA, 100, 80, 1, 0, 1, 255, 255, 255, false, true},
+        {"between pixels, filtered", BLEND_ALPHA, 100.4, 80.7, 1, 0, 1, 255, 255, 255, false, true},
+        {"scaled", BLEND_ALPHA, 90, 70, 1.37, 0, 1, 255, 255, 255, false, true},
+        {"shrunk", BLEND_ALPHA, 90.3, 70.6, 0.61, 0, 1, 255, 255, 255, false, true},
+        {"mirrored", BLEND_ALPHA, 500, 80, 1, 0, 1, 255, 255, 255, true, true},
+        {"half transparent and tinted", BLEND_ALPHA, 100, 80, 1, 0, 0.5, 255, 160, 40, false, true},
+        {"tinted, scaled, at full alpha", BLEND_ALPHA, 100, 80, 1.2, 0, 1, 120, 255, 200, false,
+         true},
+        {"light", BLEND_LIGHT, 100, 80, 1, 0, 0.8, 255, 255, 255, false, true},
+        {"light, scaled", BLEND_LIGHT, 300.5, 250, 1.5, 0, 1, 200, 255, 90, false, true},
+        // Turned, it is drawn within its box, one quad.
+        {"turned", BLEND_ALPHA, 400, 300, 1, 30, 1, 255, 255, 255, false, false},
+        {"light, turned", BLEND_LIGHT, 300, 250, 1.5, -20, 1, 200, 255, 90, false, false},
+    };
+    for (const TDrawing& drawing : drawings) ExpectSameInPieces(image, drawing);
+}
+
+TEST_F(RenderTest, FramesWithATransparentMarginLookTheSameWithinTheirBox) {
+    // A soft puff off the middle of its frame, as the chimney smoke is.
+    TPixmap puff(40, 36);
+    for (int y = 0; y < 36; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const int d = (x - 22) * (x - 22) + (y - 15) * (y - 15);
+            const uint32_t alpha = d < 100 ? uint32_t(255 - d * 2) : 0;
+            puff.WritePixel(x, y,
+                            alpha << 24 | uint32_t(x * 6) << 16 | uint32_t(y * 7) << 8 | 0x80u);
+        }
+    }
+    const ImageRef image = CreateAnimImage(puff, "puff", 40, 36, 0, 1);
+    MidHandleImage(image);
+    const TDrawing drawings[] = {
+        {"pixel for pixel", BLEND_ALPHA, 100, 80, 1, 0, 1, 255, 255, 255, false, false},
+        {"grown and turned", BLEND_ALPHA, 300.3, 200.6, 3.7, 33, 0.6, 66, 71, 170, false, false},
+        {"shrunk, mirrored", BLEND_ALPHA, 500.5, 400, 0.7, 0, 1, 255, 255, 255, true, false},
+        {"light", BLEND_LIGHT, 600, 100, 2.5, -70, 1, 255, 200, 100, false, false},
+    };
+    for (const TDrawing& drawing : drawings) ExpectSameInPieces(image, drawing);
+}
