@@ -3,12 +3,7 @@
 # "highscore.dat" keeping it, and the table showing it again after a restart.
 source "$(dirname "$0")/lib.sh"
 
-# A working directory of its own: the game reads its pictures and sounds from there and
-# writes its list there, never into the source tree.
-PLAY=$WORK/play
-mkdir -p "$PLAY"
-ln -s "$PWD/grafiken" "$PWD/sound" "$PLAY/"
-cd "$PLAY"
+enter_play_directory
 
 snow() { bright_fraction "$1" 0 560 800 40; }
 # The name entry's two gold lines, which no sled covers both of.

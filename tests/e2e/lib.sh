@@ -142,3 +142,11 @@ gold_fraction() {
     /usr/bin/convert "$WORK/$1.png" -crop "${4}x${5}+${2}+${3}" \
         -fx '(r > 0.7 && g > 0.5 && b < 0.5 && r - b > 0.3) ? 1 : 0' -format '%[fx:mean]' info:
 }
+
+# Moves into a working directory of the test's own: the game reads its pictures and sounds
+# from there and writes "highscore.dat" there, never into the source tree.
+enter_play_directory() {
+    mkdir -p "$WORK/play"
+    ln -s "$PWD/grafiken" "$PWD/sound" "$WORK/play/"
+    cd "$WORK/play"
+}

@@ -5,10 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 PORT=47611
 
-PLAY=$WORK/play
-mkdir -p "$PLAY"
-ln -s "$PWD/grafiken" "$PWD/sound" "$PLAY/"
-cd "$PLAY"
+enter_play_directory
 
 python3 - "$PORT" "$WORK/request" <<'PYTHON' &
 import socket, sys
