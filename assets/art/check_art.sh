@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates the pictures into a scratch directory and compares them byte for
-# byte with the committed grafiken/; fails if any differs or is missing.
+# byte with the committed grafiken/ and desktop icons; fails if any differs or
+# is missing.
 set -euo pipefail
 
 ART_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -8,24 +9,30 @@ REPO_DIR="$(cd "$ART_DIR/../.." && pwd)"
 SCRATCH="$(mktemp -d)"
 trap 'rm -rf "$SCRATCH"' EXIT
 
-"$ART_DIR/make_art.sh" "$SCRATCH/grafiken" "$SCRATCH/contact-sheet.png"
+"$ART_DIR/make_art.sh" "$SCRATCH/grafiken" "$SCRATCH/contact-sheet.png" "$SCRATCH/icons"
 
 status=0
 count=0
-for generated in "$SCRATCH"/grafiken/*.png; do
-  name="$(basename "$generated")"
-  count=$((count + 1))
-  if ! cmp -s "$generated" "$REPO_DIR/grafiken/$name"; then
-    echo "differs from its sources: grafiken/$name"
-    status=1
-  fi
-done
-for committed in "$REPO_DIR"/grafiken/*.png; do
-  if [[ ! -e "$SCRATCH/grafiken/$(basename "$committed")" ]]; then
-    echo "not made by make_art.sh: grafiken/$(basename "$committed")"
-    status=1
-  fi
-done
+# Compares the files of one committed folder with the ones just made.
+compare() {
+  local folder="$1" pattern="$2" generated committed name
+  for generated in "$SCRATCH/$(basename "$folder")"/$pattern; do
+    name="$(basename "$generated")"
+    count=$((count + 1))
+    if ! cmp -s "$generated" "$REPO_DIR/$folder/$name"; then
+      echo "differs from its sources: $folder/$name"
+      status=1
+    fi
+  done
+  for committed in "$REPO_DIR/$folder"/$pattern; do
+    if [[ ! -e "$SCRATCH/$(basename "$folder")/$(basename "$committed")" ]]; then
+      echo "not made by make_art.sh: $folder/$(basename "$committed")"
+      status=1
+    fi
+  done
+}
+compare grafiken '*.png'
+compare packaging/icons '*'
 if ((status == 0)); then
   echo "art: all $count pictures match their sources"
 fi

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Regenerates every picture under grafiken/ from the sources in assets/art/,
-# and the contact sheet that shows them together.
-# Usage: make_art.sh [OUT_DIR [CONTACT_SHEET]]
+# the contact sheet that shows them together, and the desktop icons.
+# Usage: make_art.sh [OUT_DIR [CONTACT_SHEET [ICON_DIR]]]
 set -euo pipefail
 
 ART_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 REPO_DIR="$(cd "$ART_DIR/../.." && pwd)"
 OUT_DIR="${1:-$REPO_DIR/grafiken}"
 SHEET="${2:-$ART_DIR/contact-sheet.png}"
+ICON_DIR="${3:-$REPO_DIR/packaging/icons}"
 PACKAGES=(librsvg2-bin python3-pil python3-numpy libraqm0)
 
 missing=()
@@ -28,3 +29,4 @@ export PYTHONDONTWRITEBYTECODE=1
 /usr/bin/python3 "$TOOLS/render_pictures.py" "$ART_DIR/svg" "$OUT_DIR"
 /usr/bin/python3 "$TOOLS/make_fonts.py" "$ART_DIR/fonts/Vollkorn-Bold.ttf" "$OUT_DIR"
 /usr/bin/python3 "$TOOLS/contact_sheet.py" "$OUT_DIR" "$SHEET"
+/usr/bin/python3 "$TOOLS/render_icons.py" "$ART_DIR/svg/Icon.svg" "$ICON_DIR"
