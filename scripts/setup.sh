@@ -10,6 +10,8 @@ PACKAGES=(
     libogg-dev libepoxy-dev libx11-dev libgtest-dev libbenchmark-dev gdb
     # OpenGL without a graphics card, and the headless desktop the tests drive
     libgl1 libglx-mesa0 libegl1 libgl1-mesa-dri libegl-mesa0 xvfb xauth xdotool x11-apps imagemagick
+    # the checks of the desktop entry and the metainfo
+    desktop-file-utils appstream
     # the art regeneration check
     librsvg2-bin python3-pil python3-numpy libraqm0
 )

@@ -150,3 +150,55 @@ enter_play_directory() {
     ln -s "$PWD/grafiken" "$PWD/sound" "$WORK/play/"
     cd "$WORK/play"
 }
+
+# Waits until the menu is fully shown (it fades in over 1500 ms and takes clicks only then).
+wait_menu() {
+    local deadline=$(( $(now_ms) + 20000 )) lit
+    until screenshot menu && lit=$(bright_fraction menu 272 148 256 64) &&
+            awk -v lit="$lit" 'BEGIN { exit !(lit > 0.02) }'; do
+        (( $(now_ms) < deadline )) || fail "the menu did not show within 20 s"
+        sleep 0.2
+    done
+    sleep 1.2
+}
+
+# Succeeds when a screenshot shows the name entry's two gold lines, which no sled covers
+# both of.
+name_entry_shown() {
+    awk -v a="$(gold_fraction "$1" 150 185 500 25)" -v b="$(gold_fraction "$1" 255 228 300 25)" \
+        'BEGIN { exit !(a > 0.08 && b > 0.08) }'
+}
+
+# Drops every gift that comes along in a scored game until the orders run out and the name
+# entry shows: sweeps the five tracks, one xdotool for a whole sweep, pausing between clicks
+# so that each lands in a frame of its own. Sets SWEEPS.
+play_until_name_entry() {
+    local sweep=() x track
+    for x in 40 140 240 340 440 540 640 740; do
+        for track in 0 1 2 3 4; do
+            sweep+=(mousemove --window "$WINDOW" "$x" $(( 80 + 40 * track )) click 1 sleep 0.03)
+        done
+    done
+    for SWEEPS in $(seq 120); do
+        xdotool "${sweep[@]}"
+        screenshot sweep
+        name_entry_shown sweep && return 0
+    done
+    fail "the game did not end"
+}
+
+# Types a name into the name entry once it is fully shown and confirms it with Enter.
+enter_name() {
+    sleep 2
+    xdotool mousemove --window "$WINDOW" 400 300
+    xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+    xdotool type --window "$WINDOW" --delay 60 "$1"
+    sleep 0.3
+    xdotool key --window "$WINDOW" Return
+}
+
+# Prints the fraction of bright pixels in the first and in the second row of the highscore
+# table of a screenshot.
+table_rows() {
+    echo "$(bright_fraction "$1" 130 70 540 30) $(bright_fraction "$1" 130 110 540 30)"
+}
