@@ -1,0 +1,44 @@
+#!/bin/bash
+# Builds the Debian package in build-package/ (optimised, with Debian's hardening flags,
+# installed under /usr, the launcher in /usr/games as Debian keeps games) and checks it with
+# lintian, which must report no errors. Extra arguments go to CMake's configure step, e.g.
+# the highscore server's settings.
+# Installs the missing packages when run as root, like setup.sh.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev libepoxy-dev
+    dpkg-dev file lintian)
+missing=()
+for package in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")
+done
+if (( ${#missing[@]} > 0 )); then
+    if [[ $(id -u) -ne 0 ]]; then
+        echo "Please install the missing packages first:" >&2
+        echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+        exit 1
+    fi
+    echo "Installing ${missing[*]}"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# Given on every configure, since CMake reads the flags from the environment only once.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
+    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+    -DGLITZER_TESTS=OFF -DGLITZER_BENCH=OFF "$@" >/dev/null
+cmake --build build-package -j2
+rm -f build-package/glitzerpost_*.deb
+(cd build-package && cpack -G DEB)
+deb=$(ls build-package/glitzerpost_*.deb)
+
+echo "== $deb"
+dpkg-deb --field "$deb"
+echo "== lintian"
+status=0
+lintian --fail-on error --display-info "$deb" || status=$?
+(( status == 0 )) && echo "lintian: no errors" || echo "lintian found errors" >&2
+exit "$status"
