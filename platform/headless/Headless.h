@@ -12,6 +12,7 @@
 
 #include "platform/Events.h"
 #include "platform/TDrawCommand.h"
+#include "platform/TLetterbox.h"
 
 class TChannel;
 
@@ -48,6 +49,13 @@ void QueueKeyDown(int code);
 void QueueKeyUp(int code);
 void QueueKeyChar(int code);
 void QueueClose();
+
+// The window as the player has sized it: in window units, and its drawable in pixels (0: the
+// same). From then on, pointer positions of queued events are window positions, which reach
+// the game on its picture, as the real window maps them. Until set, the window is just the
+// size the game opened.
+void SetWindowSize(int width, int height, int drawableWidth = 0, int drawableHeight = 0);
+const TLetterbox& Letterbox();
 
 // Milliseconds each timer wait advances the clock (10 at 100 Hz).
 void SetFrameStep(int32_t millis);

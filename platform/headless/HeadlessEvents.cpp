@@ -49,6 +49,10 @@ void PollSystem() {
     while (!events.empty()) {
         TEvent event = events.front();
         events.pop_front();
+        if (event.id == EVENT_MOUSEMOVE || event.id == EVENT_MOUSEDOWN ||
+            event.id == EVENT_MOUSEUP) {
+            Headless::State().Letterbox.ToPicture(event.x, event.y, event.x, event.y);
+        }
         EmitEvent(event);
     }
 }

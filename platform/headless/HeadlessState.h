@@ -25,6 +25,8 @@ struct TState {
     std::vector<TDrawCommand> Current;
     bool Hidden = false;
     std::string Title;
+    TLetterbox Letterbox{800, 600};
+    int WindowSize[4] = {0, 0, 0, 0}; // as set by the test; 0: as the game opened it
     std::string GraphicsFailure;
     std::string GraphicsError;
     std::vector<TSoundPlay> Sounds;
