@@ -3,6 +3,7 @@
 #include "platform/Events.h"
 #include "platform/Utf8.h"
 #include "platform/sdl/SdlKeyMap.h"
+#include "platform/sdl/SdlWindowSize.h"
 
 namespace {
 
@@ -13,6 +14,13 @@ void Emit(int id, int data, int x = 0, int y = 0) {
     event.x = x;
     event.y = y;
     EmitEvent(event);
+}
+
+// The pointer in window units, on the game's picture.
+void EmitPointer(int id, int data, int windowX, int windowY) {
+    int x = 0, y = 0;
+    WindowLetterbox().ToPicture(windowX, windowY, x, y);
+    Emit(id, data, x, y);
 }
 
 // SDL numbers the middle button 2 and the right one 3; the game the other way round.
@@ -38,6 +46,7 @@ void Translate(const SDL_Event& event) {
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Emit(EVENT_APPSUSPEND, 0);
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Emit(EVENT_APPRESUME, 0);
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) Emit(EVENT_APPTERMINATE, 0);
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) WindowSizeChanged();
         break;
     case SDL_KEYDOWN: {
         const int code = WindowsKeyCode(event.key.keysym.sym);
@@ -55,14 +64,14 @@ void Translate(const SDL_Event& event) {
         for (char32_t character : DecodeUtf8(event.text.text)) Emit(EVENT_KEYCHAR, int(character));
         break;
     case SDL_MOUSEMOTION:
-        Emit(EVENT_MOUSEMOVE, 0, event.motion.x, event.motion.y);
+        EmitPointer(EVENT_MOUSEMOVE, 0, event.motion.x, event.motion.y);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         const int button = GameButton(event.button.button);
         if (button == 0) break;
-        Emit(event.type == SDL_MOUSEBUTTONDOWN ? EVENT_MOUSEDOWN : EVENT_MOUSEUP, button,
-             event.button.x, event.button.y);
+        EmitPointer(event.type == SDL_MOUSEBUTTONDOWN ? EVENT_MOUSEDOWN : EVENT_MOUSEUP, button,
+                    event.button.x, event.button.y);
         break;
     }
     case SDL_MOUSEWHEEL: {

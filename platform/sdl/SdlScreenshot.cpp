@@ -8,14 +8,13 @@ TPixmap GrabBackBuffer() {
     TGlRenderer* renderer = CurrentRenderer();
     if (!renderer) return {};
     renderer->Flush();
-    GLint viewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    TPixmap bottomUp(viewport[2], viewport[3]);
+    // The whole drawable: the picture and the bars around it.
+    const int width = renderer->DrawableWidth(), height = renderer->DrawableHeight();
+    TPixmap bottomUp(width, height);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, viewport[2], viewport[3], GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                 bottomUp.Pixels.data());
-    TPixmap picture(viewport[2], viewport[3]);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, bottomUp.Pixels.data());
+    TPixmap picture(width, height);
     for (int y = 0; y < picture.Height; ++y) {
         for (int x = 0; x < picture.Width; ++x)
             picture.WritePixel(x, y, bottomUp.ReadPixel(x, picture.Height - 1 - y));

@@ -10,6 +10,7 @@
 #include "platform/sdl/SdlGraphicsStart.h"
 #include "platform/sdl/SdlPresent.h"
 #include "platform/sdl/SdlShutdown.h"
+#include "platform/sdl/SdlWindowSize.h"
 #include "platform/sdl/TFrameTrace.h"
 #include "platform/sdl/TGlRenderer.h"
 
@@ -21,6 +22,7 @@ TGlRenderer Renderer;
 TFrameTrace Trace;
 bool RendererReady = false;
 bool SwapPending = false;
+bool FrameBegun = false;
 std::string LastError;
 int BackBuffers = 2;
 
@@ -40,7 +42,8 @@ bool OpenWindow(int width, int height) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, BackBuffers > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     Window = SDL_CreateWindow(AppTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              width, height, SDL_WINDOW_OPENGL);
+                              width, height,
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!Window) return Fail(std::string("no window: ") + SDL_GetError());
     Context = SDL_GL_CreateContext(Window);
     if (!Context) return Fail(std::string("no OpenGL 3.3 context: ") + SDL_GetError());
@@ -49,6 +52,7 @@ bool OpenWindow(int width, int height) {
     std::string error;
     if (!Renderer.Init(width, height, error)) return Fail(error);
     RendererReady = true;
+    TrackWindow(Window, width, height);
     Trace.Open();
     return true;
 }
@@ -88,6 +92,8 @@ void ShutdownWindow() {
     if (RendererReady) Renderer.Release();
     RendererReady = false;
     SwapPending = false;
+    FrameBegun = false;
+    TrackWindow(nullptr, 0, 0);
     if (Context) SDL_GL_DeleteContext(Context);
     Context = nullptr;
     if (Window) SDL_DestroyWindow(Window);
@@ -113,6 +119,7 @@ void Flip(int /*sync*/) {
     Renderer.EndFrame();
     glFlush();
     SwapPending = true;
+    FrameBegun = false;
 }
 
 void UseIdleTime(int64_t deadline) {
@@ -133,5 +140,10 @@ void HideMouse() {
 void BackendDraw(const TDrawCommand& command) {
     if (!RendererReady) return;
     PresentPendingFrame();
+    if (!FrameBegun) {
+        // The window may have changed its size since the last frame.
+        Renderer.BeginFrame(WindowLetterbox());
+        FrameBegun = true;
+    }
     Renderer.Draw(command);
 }

@@ -164,6 +164,8 @@ bool TGlRenderer::Init(int width, int height, std::string& error) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glViewport(0, 0, width, height);
+    Drawable = Viewport = {0, 0, width, height};
+    Unscaled = true;
     glActiveTexture(GL_TEXTURE0);
     Vertices.reserve(MAX_QUADS * 4);
     Generation = ++NextGeneration;
@@ -207,6 +209,33 @@ void TGlRenderer::UploadSome(int64_t deadline) {
     }
 }
 
+void TGlRenderer::BeginFrame(const TLetterbox& window) {
+    Flush();
+    const TPixelRect& picture = window.Picture();
+    Drawable = {0, 0, window.DrawableWidth(), window.DrawableHeight()};
+    // The picture keeps its own coordinates: the viewport alone scales it to the window, so
+    // every quad is drawn at the drawable's resolution, and filtered where it is scaled.
+    if (!(picture == Viewport)) {
+        glViewport(picture.X, Drawable.H - picture.Y - picture.H, picture.W, picture.H);
+        Viewport = picture;
+    }
+    Unscaled = window.Unscaled();
+    // The picture covers its own rectangle every frame; only the bars need clearing (a
+    // software GL pays for every pixel it clears).
+    bool scissor = false;
+    for (const TPixelRect& bar : window.Bars()) {
+        if (bar.W <= 0 || bar.H <= 0) continue;
+        if (!scissor) {
+            glEnable(GL_SCISSOR_TEST);
+            glClearColor(0, 0, 0, 1);
+            scissor = true;
+        }
+        glScissor(bar.X, Drawable.H - bar.Y - bar.H, bar.W, bar.H);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (scissor) glDisable(GL_SCISSOR_TEST);
+}
+
 void TGlRenderer::Draw(const TDrawCommand& command) {
     const uint32_t colour = PackColour(command);
     // Blended at alpha 0 a quad leaves the window as it was: not worth a texture upload or
@@ -215,7 +244,7 @@ void TGlRenderer::Draw(const TDrawCommand& command) {
         return;
     }
     const TAtlasPlace* place = FramePlace(*command.Image, command.Frame);
-    const int sampler = PixelExact(command) ? NEAREST : LINEAR;
+    const int sampler = Unscaled && PixelExact(command) ? NEAREST : LINEAR;
     // Blending an opaque picture at full alpha gives exactly the picture: the GL is spared
     // reading what lies beneath (a whole window of it for the sky).
     const int blend = command.Blend == BLEND_ALPHA && place->Opaque && command.Alpha >= 1

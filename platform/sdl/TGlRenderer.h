@@ -8,12 +8,16 @@
 #include <vector>
 
 #include "platform/TDrawCommand.h"
+#include "platform/TLetterbox.h"
 #include "platform/sdl/TTextureAtlas.h"
 
 class TGlRenderer {
   public:
     // Needs a current GL context; false (and the reason) when the GL cannot be set up.
     bool Init(int width, int height, std::string& error);
+    // Starts a frame in the window as it is now: the picture goes into the letterbox, drawn
+    // at the drawable's own resolution, and the bars around it are cleared.
+    void BeginFrame(const TLetterbox& window);
     void Draw(const TDrawCommand& command);
     // Sends the collected quads to the GL.
     void Flush();
@@ -30,6 +34,9 @@ class TGlRenderer {
     // turned off (to compare).
     void DrawInPieces(bool on) { UsePieces = on; }
     int TexturePages() const { return Atlas.PageCount(); }
+    // The drawable as the last frame found it, in pixels.
+    int DrawableWidth() const { return Drawable.W; }
+    int DrawableHeight() const { return Drawable.H; }
 
   private:
     struct TVertex {
@@ -66,6 +73,11 @@ class TGlRenderer {
     int Quads = 0;
     int LastFrameQuads = 0;
     bool UsePieces = true;
+    // The picture's pixels are the drawable's: pictures shown pixel for pixel can be sampled
+    // nearest.
+    bool Unscaled = true;
+    TPixelRect Drawable; // the drawable's size (W, H) as last seen
+    TPixelRect Viewport; // where the picture was last placed on it
     int Generation = 0;
     size_t UploadCursor = 0; // into LoadedImages(): images before it are uploaded
 };
