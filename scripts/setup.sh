@@ -12,6 +12,8 @@ PACKAGES=(
     libgl1 libglx-mesa0 libegl1 libgl1-mesa-dri libegl-mesa0 xvfb xauth xdotool x11-apps imagemagick
     # the checks of the desktop entry and the metainfo
     desktop-file-utils appstream
+    # a small window manager, which grants the game fullscreen on the headless desktop
+    evilwm
     # the art regeneration check
     librsvg2-bin python3-pil python3-numpy libraqm0
 )

@@ -7,6 +7,9 @@
 
 namespace {
 
+// The key whose press switched fullscreen: its release is the window's too.
+SDL_Keycode FullscreenKeyDown = SDLK_UNKNOWN;
+
 void Emit(int id, int data, int x = 0, int y = 0) {
     TEvent event;
     event.id = id;
@@ -21,6 +24,12 @@ void EmitPointer(int id, int data, int windowX, int windowY) {
     int x = 0, y = 0;
     WindowLetterbox().ToPicture(windowX, windowY, x, y);
     Emit(id, data, x, y);
+}
+
+// F11 and Alt+Enter belong to the window, not the game.
+bool SwitchesFullscreen(const SDL_Keysym& key) {
+    return key.sym == SDLK_F11 ||
+           ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT));
 }
 
 // SDL numbers the middle button 2 and the right one 3; the game the other way round.
@@ -47,8 +56,20 @@ void Translate(const SDL_Event& event) {
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Emit(EVENT_APPRESUME, 0);
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) Emit(EVENT_APPTERMINATE, 0);
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) WindowSizeChanged();
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            event.window.event == SDL_WINDOWEVENT_MOVED) {
+            // The picture has moved under the pointer (fullscreen moves and grows the window
+            // at once): the game's own pointer stays with the real one.
+            int x = 0, y = 0;
+            if (PointerOverWindow(x, y)) EmitPointer(EVENT_MOUSEMOVE, 0, x, y);
+        }
         break;
     case SDL_KEYDOWN: {
+        if (SwitchesFullscreen(event.key.keysym)) {
+            if (!event.key.repeat) ToggleFullscreen();
+            FullscreenKeyDown = event.key.keysym.sym;
+            break;
+        }
         const int code = WindowsKeyCode(event.key.keysym.sym);
         if (code != 0) Emit(event.key.repeat ? EVENT_KEYREPEAT : EVENT_KEYDOWN, code);
         const int character = ControlCharacter(event.key.keysym.sym);
@@ -56,6 +77,10 @@ void Translate(const SDL_Event& event) {
         break;
     }
     case SDL_KEYUP: {
+        if (event.key.keysym.sym == FullscreenKeyDown) {
+            FullscreenKeyDown = SDLK_UNKNOWN;
+            break;
+        }
         const int code = WindowsKeyCode(event.key.keysym.sym);
         if (code != 0) Emit(EVENT_KEYUP, code);
         break;

@@ -4,6 +4,8 @@ namespace {
 
 SDL_Window* Tracked = nullptr;
 TLetterbox Letterbox(800, 600);
+// The window's size before it went fullscreen.
+int WindowedWidth = 0, WindowedHeight = 0;
 
 } // namespace
 
@@ -23,6 +25,38 @@ void WindowSizeChanged() {
 
 const TLetterbox& WindowLetterbox() {
     return Letterbox;
+}
+
+bool WindowFullscreen() {
+    return Tracked && (SDL_GetWindowFlags(Tracked) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                          SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void ToggleFullscreen() {
+    if (!Tracked) return;
+    if (!WindowFullscreen()) {
+        SDL_GetWindowSize(Tracked, &WindowedWidth, &WindowedHeight);
+        SDL_SetWindowFullscreen(Tracked, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(Tracked, 0);
+        // A window manager puts the window back as it was; without one, SDL would keep
+        // the size of the screen for it. A maximised window is the manager's to restore.
+        if (WindowedWidth > 0 && !(SDL_GetWindowFlags(Tracked) & SDL_WINDOW_MAXIMIZED)) {
+            SDL_SetWindowSize(Tracked, WindowedWidth, WindowedHeight);
+        }
+    }
+    WindowSizeChanged();
+}
+
+bool PointerOverWindow(int& x, int& y) {
+    if (!Tracked) return false;
+    int globalX = 0, globalY = 0, left = 0, top = 0, width = 0, height = 0;
+    SDL_GetGlobalMouseState(&globalX, &globalY);
+    SDL_GetWindowPosition(Tracked, &left, &top);
+    SDL_GetWindowSize(Tracked, &width, &height);
+    x = globalX - left;
+    y = globalY - top;
+    return x >= 0 && y >= 0 && x < width && y < height;
 }
 
 void ResizeWindow(int width, int height) {

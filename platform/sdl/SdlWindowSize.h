@@ -11,5 +11,11 @@ void TrackWindow(SDL_Window* window, int pictureWidth, int pictureHeight);
 // Reads the window's size again, after SDL has told of a change.
 void WindowSizeChanged();
 const TLetterbox& WindowLetterbox();
+// Between the window and desktop fullscreen (F11, Alt+Enter). The game goes on as it was.
+void ToggleFullscreen();
+bool WindowFullscreen();
+// Where the pointer really is, in window units, when it is over the window: after the window
+// has moved or changed its size under it, the last motion SDL reported is out of date.
+bool PointerOverWindow(int& x, int& y);
 // Sets the window's size, in window units.
 void ResizeWindow(int width, int height);
