@@ -7,6 +7,7 @@
 #include "platform/Graphics.h"
 #include "platform/Program.h"
 #include "platform/TDrawCommand.h"
+#include "platform/sdl/SdlGlContext.h"
 #include "platform/sdl/SdlGraphicsStart.h"
 #include "platform/sdl/SdlPresent.h"
 #include "platform/sdl/SdlShutdown.h"
@@ -36,21 +37,19 @@ bool Fail(const std::string& reason) {
 
 bool OpenWindow(int width, int height) {
     if (!PrepareGraphics()) return Fail(LastError);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, BackBuffers > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    Window = SDL_CreateWindow(AppTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              width, height,
-                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!Window) return Fail(std::string("no window: ") + SDL_GetError());
-    Context = SDL_GL_CreateContext(Window);
-    if (!Context) return Fail(std::string("no OpenGL 3.3 context: ") + SDL_GetError());
+    auto createWindow = [&] {
+        return SDL_CreateWindow(AppTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                width, height,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    };
+    std::string error;
+    if (!OpenGlWindow(createWindow, width, height, Renderer, Window, Context, error)) {
+        return Fail(error);
+    }
     // Presenting never waits for the retrace; the frame timer paces the game.
     SDL_GL_SetSwapInterval(0);
-    std::string error;
-    if (!Renderer.Init(width, height, error)) return Fail(error);
     RendererReady = true;
     TrackWindow(Window, width, height);
     Trace.Open();

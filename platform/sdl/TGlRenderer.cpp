@@ -11,6 +11,7 @@
 #include "platform/Graphics.h"
 #include "platform/sdl/SdlLoadedImages.h"
 #include "platform/sdl/SdlMonotonic.h"
+#include "platform/sdl/TGlVertex.h"
 
 namespace {
 
@@ -18,55 +19,6 @@ constexpr int MAX_QUADS = 8192;
 // 16-bit indices reach 16384 vertices: a batch is drawn in calls of at most this many quads,
 // all with the same indices from their own base vertex.
 constexpr int QUADS_PER_CALL = 16384 / 4;
-
-// The programs are written in the GL's assembly language: they are a few instructions each,
-// and a software GL brings up its whole high-level shader compiler (about 25 ms of the
-// start-up, most of it before the first frame) for the first high-level shader alone.
-// program.local[0] holds (2 / width, -2 / height, -1, 1): window pixels to clip space.
-const char* const VertexProgram = R"(!!ARBvp1.0
-PARAM toClip = program.local[0];
-TEMP position;
-MAD position.xy, vertex.attrib[0], toClip, toClip.zwzw;
-MOV position.zw, {0, 0, 0, 1};
-MOV result.position, position;
-MOV result.texcoord[0], vertex.attrib[1];
-MOV result.color, vertex.attrib[2];
-END
-)";
-
-// The plain program is the whole work of almost every quad; software GL runs such a
-// texture-times-colour program on a fast path, so the alpha test has a program of its own.
-const char* const PlainFragmentProgram = R"(!!ARBfp1.0
-TEMP texel;
-TEX texel, fragment.texcoord[0], texture[0], 2D;
-MUL result.color, texel, fragment.color;
-END
-)";
-
-const char* const MaskedFragmentProgram = R"(!!ARBfp1.0
-PARAM half = {0.5, 0.5, 0.5, 0.5};
-TEMP texel, colour, margin;
-TEX texel, fragment.texcoord[0], texture[0], 2D;
-MUL colour, texel, fragment.color;
-SUB margin, colour.w, half;
-KIL margin;
-MOV result.color, colour;
-END
-)";
-
-bool Load(GLenum kind, const char* source, GLuint& program, std::string& error) {
-    glGenProgramsARB(1, &program);
-    glBindProgramARB(kind, program);
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    glProgramStringARB(kind, GL_PROGRAM_FORMAT_ASCII_ARB, GLsizei(std::strlen(source)), source);
-    GLint errorAt = -1;
-    glGetIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, &errorAt);
-    if (glGetError() == GL_NO_ERROR && errorAt == -1) return true;
-    const auto* message = reinterpret_cast<const char*>(glGetString(GL_PROGRAM_ERROR_STRING_ARB));
-    error = std::string("GL program does not load: ") + (message ? message : "no reason given");
-    return false;
-}
 
 int NextGeneration = 0;
 
@@ -107,38 +59,15 @@ TGlRenderer* CurrentRenderer() {
     return Current;
 }
 
-bool TGlRenderer::Init(int width, int height, std::string& error) {
-    if (epoxy_gl_version() < 33 || !epoxy_has_gl_extension("GL_ARB_vertex_program") ||
-        !epoxy_has_gl_extension("GL_ARB_fragment_program")) {
-        error = "the OpenGL driver lacks OpenGL 3.3 or its assembly programs";
-        return false;
-    }
-    if (!Load(GL_VERTEX_PROGRAM_ARB, VertexProgram, VertexProgramId, error) ||
-        !Load(GL_FRAGMENT_PROGRAM_ARB, MaskedFragmentProgram, MaskedProgram, error) ||
-        !Load(GL_FRAGMENT_PROGRAM_ARB, PlainFragmentProgram, PlainProgram, error)) {
-        return false;
-    }
-    glProgramLocalParameter4fARB(GL_VERTEX_PROGRAM_ARB, 0, 2.0f / float(width),
-                                 -2.0f / float(height), -1, 1);
-    glEnable(GL_VERTEX_PROGRAM_ARB);
-    glEnable(GL_FRAGMENT_PROGRAM_ARB);
-    ProgramInUse = PlainProgram;
+bool TGlRenderer::Init(int width, int height, std::string& error, TGlPathKind firstPath) {
+    Path = TGlPath::Choose(firstPath, width, height, error);
+    if (!Path) return false;
 
-    glGenVertexArrays(1, &VertexArray);
-    glBindVertexArray(VertexArray);
     glGenBuffers(1, &VertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, VertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(MAX_QUADS * 4 * sizeof(TVertex)), nullptr,
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(MAX_QUADS * 4 * sizeof(TGlVertex)), nullptr,
                  GL_STREAM_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(TVertex),
-                          reinterpret_cast<void*>(offsetof(TVertex, X)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(TVertex),
-                          reinterpret_cast<void*>(offsetof(TVertex, U)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(TVertex),
-                          reinterpret_cast<void*>(offsetof(TVertex, Color)));
+    TGlVertex::PointAttributes(0);
 
     // Every quad uses the same index pattern, so the indices are made once.
     std::vector<uint16_t> indices;
@@ -151,15 +80,6 @@ bool TGlRenderer::Init(int width, int height, std::string& error) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, IndexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)),
                  indices.data(), GL_STATIC_DRAW);
-
-    glGenSamplers(2, Samplers);
-    for (int i = 0; i < 2; ++i) {
-        const GLint filter = i == NEAREST ? GL_NEAREST : GL_LINEAR;
-        glSamplerParameteri(Samplers[i], GL_TEXTURE_MIN_FILTER, filter);
-        glSamplerParameteri(Samplers[i], GL_TEXTURE_MAG_FILTER, filter);
-        glSamplerParameteri(Samplers[i], GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glSamplerParameteri(Samplers[i], GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    }
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -178,14 +98,11 @@ void TGlRenderer::Release() {
     Atlas.Release();
     if (VertexBuffer) glDeleteBuffers(1, &VertexBuffer);
     if (IndexBuffer) glDeleteBuffers(1, &IndexBuffer);
-    if (VertexArray) glDeleteVertexArrays(1, &VertexArray);
-    if (Samplers[0]) glDeleteSamplers(2, Samplers);
-    Samplers[0] = Samplers[1] = 0;
-    for (unsigned* program : {&VertexProgramId, &PlainProgram, &MaskedProgram}) {
-        if (*program) glDeleteProgramsARB(1, program);
-    }
-    VertexBuffer = IndexBuffer = VertexArray = ProgramInUse = 0;
-    VertexProgramId = PlainProgram = MaskedProgram = 0;
+    if (Path) Path->Release();
+    Path.reset();
+    VertexBuffer = IndexBuffer = 0;
+    // The next context starts with the GL's own state.
+    AppliedBlend = -1;
 }
 
 int TGlRenderer::SlotOf(TImage& image) {
@@ -320,7 +237,7 @@ void TGlRenderer::AddQuad(const TAtlasPlace& place, int blend, int sampler, cons
     const float us[4] = {u0, u1, u1, u0};
     const float vs[4] = {v0, v0, v1, v1};
     for (int corner = 0; corner < 4; ++corner) {
-        Vertices.push_back(TVertex{x[corner], y[corner], us[corner], vs[corner], colour});
+        Vertices.push_back(TGlVertex{x[corner], y[corner], us[corner], vs[corner], colour});
     }
     ++Quads;
 }
@@ -350,29 +267,21 @@ void TGlRenderer::SetBlendState(int mode) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         break;
     }
-    const unsigned program = mode == BLEND_MASK ? MaskedProgram : PlainProgram;
-    if (program != ProgramInUse) {
-        glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, program);
-        ProgramInUse = program;
-    }
+    Path->UseProgram(mode == BLEND_MASK);
 }
 
 void TGlRenderer::Flush() {
     if (Vertices.empty()) return;
     SetBlendState(BatchBlend);
     BindPage(BatchPage);
-    if (BatchSampler != BoundSampler) {
-        glBindSampler(0, Samplers[BatchSampler]);
-        BoundSampler = BatchSampler;
-    }
+    Path->Sample(Atlas.PageTexture(BatchPage), BatchSampler == NEAREST);
     // A fresh buffer store each time: the GL need not wait for draws still using the old one.
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Vertices.size() * sizeof(TVertex)), Vertices.data(),
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Vertices.size() * sizeof(TGlVertex)), Vertices.data(),
                  GL_STREAM_DRAW);
     const size_t quads = Vertices.size() / 4;
     for (size_t first = 0; first < quads; first += QUADS_PER_CALL) {
         const size_t count = std::min(size_t(QUADS_PER_CALL), quads - first);
-        glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_SHORT, nullptr,
-                                 GLint(first * 4));
+        Path->DrawQuads(first, count);
         ++DrawCalls;
     }
     Vertices.clear();

@@ -3,18 +3,25 @@
 // which goes to the GL only when the texture page or the blend mode changes, and at the
 // end of the frame: a frame costs a handful of draw calls, whatever it draws.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "platform/TDrawCommand.h"
 #include "platform/TLetterbox.h"
+#include "platform/sdl/TGlPath.h"
+#include "platform/sdl/TGlVertex.h"
 #include "platform/sdl/TTextureAtlas.h"
 
 class TGlRenderer {
   public:
-    // Needs a current GL context; false (and the reason) when the GL cannot be set up.
-    bool Init(int width, int height, std::string& error);
+    // Needs a current GL context; draws on the first path from `firstPath` on that it offers
+    // (TGlPath). False (and why each path was refused) when it offers none.
+    bool Init(int width, int height, std::string& error,
+              TGlPathKind firstPath = TGlPathKind::ASSEMBLY);
+    TGlPathKind PathKind() const { return Path->Kind(); }
+    const char* PathName() const { return Path->Name(); }
     // Starts a frame in the window as it is now: the picture goes into the letterbox, drawn
     // at the drawable's own resolution, and the bars around it are cleared.
     void BeginFrame(const TLetterbox& window);
@@ -39,11 +46,6 @@ class TGlRenderer {
     int DrawableHeight() const { return Drawable.H; }
 
   private:
-    struct TVertex {
-        float X, Y, U, V;
-        uint32_t Color; // red, green, blue, alpha bytes in memory order
-    };
-
     // Adds a quad to the batch, first sending the batch to the GL when the quad needs another
     // texture page, blend mode or sampler.
     void AddQuad(const TAtlasPlace& place, int blend, int sampler, const float (&x)[4],
@@ -58,13 +60,11 @@ class TGlRenderer {
     int SlotOf(TImage& image);
 
     TTextureAtlas Atlas;
-    std::vector<TVertex> Vertices;
-    unsigned VertexProgramId = 0, PlainProgram = 0, MaskedProgram = 0, ProgramInUse = 0;
-    unsigned VertexArray = 0, VertexBuffer = 0, IndexBuffer = 0;
+    std::unique_ptr<TGlPath> Path;
+    std::vector<TGlVertex> Vertices;
+    unsigned VertexBuffer = 0, IndexBuffer = 0;
     enum TSampler : int { LINEAR = 0, NEAREST = 1 };
-    unsigned Samplers[2] = {0, 0};
     int BatchSampler = LINEAR;
-    int BoundSampler = -1;
     int BatchPage = -1;
     int BatchBlend = -1;
     int AppliedBlend = -1;

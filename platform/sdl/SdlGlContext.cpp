@@ -1,0 +1,79 @@
+#include "platform/sdl/SdlGlContext.h"
+
+#include <epoxy/gl.h>
+
+#include <cstdio>
+
+namespace {
+
+TGlPathKind FirstPath = TGlPathKind::ASSEMBLY;
+
+struct TAttempt {
+    const char* Name;
+    int Major, Minor, Profile;
+    TGlPathKind First; // the first path such a context may offer
+};
+
+// Asked for 3.3, a driver that offers less gives no context at all; asked for 2.1 (no
+// profile), any desktop context it has.
+const TAttempt Attempts[] = {
+    {"OpenGL 3.3", 3, 3, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY, TGlPathKind::ASSEMBLY},
+    {"OpenGL 2.1", 2, 1, 0, TGlPathKind::GLSL},
+};
+
+std::string Version() {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const std::string text = version ? version : "an unknown version";
+    // Desktop GL names only the number.
+    return text.rfind("OpenGL", 0) == 0 ? text : "OpenGL " + text;
+}
+
+} // namespace
+
+void StartGlPathsAt(TGlPathKind first) {
+    FirstPath = first;
+}
+
+bool OpenGlWindow(const std::function<SDL_Window*()>& createWindow, int width, int height,
+                  TGlRenderer& renderer, SDL_Window*& window, SDL_GLContext& context,
+                  std::string& error) {
+    std::string desktop = "no desktop OpenGL";
+    for (const TAttempt& attempt : Attempts) {
+        if (attempt.First < FirstPath) continue;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, attempt.Major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, attempt.Minor);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, attempt.Profile);
+        if (!window) window = createWindow();
+        if (!window) {
+            error = std::string("no window: ") + SDL_GetError();
+            return false;
+        }
+        context = SDL_GL_CreateContext(window);
+        if (!context) {
+            desktop = std::string("no ") + attempt.Name + " context (" + SDL_GetError() + ")";
+            continue;
+        }
+        std::string refused;
+        const TGlPathKind first = attempt.First < FirstPath ? FirstPath : attempt.First;
+        if (renderer.Init(width, height, refused, first)) {
+            if (renderer.PathKind() != TGlPathKind::ASSEMBLY &&
+                FirstPath == TGlPathKind::ASSEMBLY) {
+                // A player whose game starts slowly or looks wrong can tell why.
+                std::fprintf(stderr,
+                             "glitzerpost: drawing with %s on %s: the driver offers no OpenGL "
+                             "3.3 with assembly programs\n",
+                             renderer.PathName(), Version().c_str());
+                std::fflush(stderr);
+            }
+            return true;
+        }
+        desktop = Version() + (refused.empty() ? "" : " (" + refused + ")");
+        renderer.Release();
+        SDL_GL_DeleteContext(context);
+        context = nullptr;
+    }
+    if (window) SDL_DestroyWindow(window);
+    window = nullptr;
+    error = "the OpenGL driver offers " + desktop + "; the game needs OpenGL 2.1";
+    return false;
+}

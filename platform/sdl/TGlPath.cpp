@@ -1,0 +1,19 @@
+#include "platform/sdl/TGlPath.h"
+
+#include "platform/sdl/TArbPath.h"
+#include "platform/sdl/TGlslPath.h"
+
+std::unique_ptr<TGlPath> TGlPath::Choose(TGlPathKind first, int width, int height,
+                                         std::string& error) {
+    std::unique_ptr<TGlPath> candidates[] = {std::make_unique<TArbPath>(),
+                                             std::make_unique<TGlslPath>()};
+    error.clear();
+    for (std::unique_ptr<TGlPath>& path : candidates) {
+        if (path->Kind() < first) continue;
+        std::string refused;
+        if (path->Init(width, height, refused)) return std::move(path);
+        path->Release();
+        error += (error.empty() ? "" : "; ") + refused;
+    }
+    return nullptr;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// One way of drawing the renderer's batches on the GL a driver offers: the programs, how a
+// page is sampled, how the vertices of a batch are found and what texture uploads must avoid.
+// The renderer's batching is the same on every path; so is every pixel it draws.
+#include <cstddef>
+#include <memory>
+#include <string>
+
+// In the order they are tried: the first a driver offers is taken.
+enum class TGlPathKind {
+    // OpenGL 3.3 with the assembly programs: no shader compiler at start-up.
+    ASSEMBLY,
+    // Desktop OpenGL 2.1 or later with GLSL 1.10 programs (older laptops, OpenGL 3.1 boards).
+    GLSL,
+};
+
+class TGlPath {
+  public:
+    virtual ~TGlPath() = default;
+    virtual TGlPathKind Kind() const = 0;
+    // For the player: what the game draws with.
+    virtual const char* Name() const = 0;
+    // Needs a current context. False when it does not offer what the path needs, or (and then
+    // with the reason) when it does but the path cannot be set up.
+    virtual bool Init(int width, int height, std::string& error) = 0;
+    virtual void Release() = 0;
+    // The program of the blend modes (alpha-masked or not).
+    virtual void UseProgram(bool masked) = 0;
+    // The texture just bound is to be sampled as said.
+    virtual void Sample(unsigned texture, bool nearest) = 0;
+    // Draws quads [first, first + count) of the bound vertex buffer with the bound indices,
+    // which hold the same pattern for every quad from vertex 0.
+    virtual void DrawQuads(size_t first, size_t count) = 0;
+
+    // The first path from `first` on that the current context offers, set up; null when none
+    // is (with the reasons of those that were offered but failed).
+    static std::unique_ptr<TGlPath> Choose(TGlPathKind first, int width, int height,
+                                           std::string& error);
+};
