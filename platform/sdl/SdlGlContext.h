@@ -1,7 +1,7 @@
 #pragma once
 // Opens the game's window with a GL context the renderer can draw on, trying in turn what a
 // driver may offer: an OpenGL 3.3 context (the assembly programs, else GLSL), an OpenGL 2.1
-// context (GLSL). When the renderer is not
+// context (GLSL), an OpenGL ES 2.0 context through EGL (GLSL ES). When the renderer is not
 // on its first path, one line on standard error says which it took and why.
 #include <SDL.h>
 

@@ -1,12 +1,13 @@
 #include "platform/sdl/TGlPath.h"
 
 #include "platform/sdl/TArbPath.h"
+#include "platform/sdl/TEsPath.h"
 #include "platform/sdl/TGlslPath.h"
 
 std::unique_ptr<TGlPath> TGlPath::Choose(TGlPathKind first, int width, int height,
                                          std::string& error) {
-    std::unique_ptr<TGlPath> candidates[] = {std::make_unique<TArbPath>(),
-                                             std::make_unique<TGlslPath>()};
+    std::unique_ptr<TGlPath> candidates[] = {
+        std::make_unique<TArbPath>(), std::make_unique<TGlslPath>(), std::make_unique<TEsPath>()};
     error.clear();
     for (std::unique_ptr<TGlPath>& path : candidates) {
         if (path->Kind() < first) continue;

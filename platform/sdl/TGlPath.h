@@ -12,6 +12,8 @@ enum class TGlPathKind {
     ASSEMBLY,
     // Desktop OpenGL 2.1 or later with GLSL 1.10 programs (older laptops, OpenGL 3.1 boards).
     GLSL,
+    // OpenGL ES 2.0 with GLSL ES 1.00 programs (boards and handhelds with an ES driver).
+    GLSL_ES,
 };
 
 class TGlPath {
@@ -31,6 +33,9 @@ class TGlPath {
     // Draws quads [first, first + count) of the bound vertex buffer with the bound indices,
     // which hold the same pattern for every quad from vertex 0.
     virtual void DrawQuads(size_t first, size_t count) = 0;
+    // Textures take RGBA bytes, row by row, without a row length to skip by (OpenGL ES 2.0);
+    // otherwise ARGB words straight from a picture with its own row length.
+    virtual bool RgbaUpload() const { return false; }
 
     // The first path from `first` on that the current context offers, set up; null when none
     // is (with the reasons of those that were offered but failed).

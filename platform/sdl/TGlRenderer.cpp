@@ -62,6 +62,7 @@ TGlRenderer* CurrentRenderer() {
 bool TGlRenderer::Init(int width, int height, std::string& error, TGlPathKind firstPath) {
     Path = TGlPath::Choose(firstPath, width, height, error);
     if (!Path) return false;
+    Atlas.UploadRgbaBytes(Path->RgbaUpload());
 
     glGenBuffers(1, &VertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, VertexBuffer);

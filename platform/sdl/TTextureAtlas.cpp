@@ -108,9 +108,14 @@ void TTextureAtlas::NewPage(int width, int height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, page.Width, page.Height, 0, GL_BGRA,
-                 GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    if (RgbaBytes) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, page.Width, page.Height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, page.Width, page.Height, 0, GL_BGRA,
+                     GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    }
     Pages.push_back(page);
 }
 
@@ -119,16 +124,14 @@ void TTextureAtlas::Upload(const TAtlasPlace& place, const TPixmap& sheet, int c
     if (width <= 0 || height <= 0) return;
     glBindTexture(GL_TEXTURE_2D, Pages[size_t(place.Page)].Texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, sheet.Width);
+    if (!RgbaBytes) glPixelStorei(GL_UNPACK_ROW_LENGTH, sheet.Width);
     // Straight from the picture's own pixels (no copy: fresh memory is slow to touch): the
     // frame, then its border, each border pixel a copy of the nearest edge pixel.
     const int left = place.X, top = place.Y, right = place.X + width - 1,
               bottom = place.Y + height - 1;
     const int lastX = cellX + width - 1, lastY = cellY + height - 1;
     auto put = [&](int x, int y, int w, int h, int fromX, int fromY) {
-        // ARGB words are BGRA bytes in memory; the packed type says so on any byte order.
-        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                        &sheet.Pixels[size_t(fromY) * size_t(sheet.Width) + size_t(fromX)]);
+        Put(sheet, x, y, w, h, fromX, fromY);
     };
     put(left, top, width, height, cellX, cellY);
     for (int b = 1; b <= BORDER; ++b) {
@@ -143,5 +146,26 @@ void TTextureAtlas::Upload(const TAtlasPlace& place, const TPixmap& sheet, int c
             put(right + c, bottom + b, 1, 1, lastX, lastY);
         }
     }
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    if (!RgbaBytes) glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+void TTextureAtlas::Put(const TPixmap& sheet, int x, int y, int w, int h, int fromX, int fromY) {
+    const uint32_t* from = &sheet.Pixels[size_t(fromY) * size_t(sheet.Width) + size_t(fromX)];
+    if (!RgbaBytes) {
+        // ARGB words are BGRA bytes in memory; the packed type says so on any byte order.
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, from);
+        return;
+    }
+    Converted.resize(size_t(w) * size_t(h) * 4);
+    uint8_t* to = Converted.data();
+    for (int row = 0; row < h; ++row, from += sheet.Width) {
+        for (int column = 0; column < w; ++column) {
+            const uint32_t argb = from[column];
+            *to++ = uint8_t(argb >> 16);
+            *to++ = uint8_t(argb >> 8);
+            *to++ = uint8_t(argb);
+            *to++ = uint8_t(argb >> 24);
+        }
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, Converted.data());
 }

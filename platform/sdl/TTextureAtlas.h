@@ -45,6 +45,9 @@ class TTextureAtlas {
     int PageHeight(int page) const { return Pages[size_t(page)].Height; }
     int PageCount() const { return int(Pages.size()); }
     void Release();
+    // Pages take RGBA bytes, copied row by row, instead of ARGB words read straight from the
+    // picture (OpenGL ES 2.0 has neither BGRA words nor a row length to upload with).
+    void UploadRgbaBytes(bool on) { RgbaBytes = on; }
 
   private:
     struct TPage {
@@ -62,9 +65,13 @@ class TTextureAtlas {
     // The frame (the cell of the sheet at cellX, cellY) at the place, with its border.
     void Upload(const TAtlasPlace& place, const TPixmap& sheet, int cellX, int cellY, int width,
                 int height);
+    // A w by h block of the sheet from (fromX, fromY) into the bound page at (x, y).
+    void Put(const TPixmap& sheet, int x, int y, int w, int h, int fromX, int fromY);
 
     std::vector<TPage> Pages;
     int SharedPage = -1; // the page small frames go to; -1 before the first
     std::vector<std::vector<TAtlasPlace>> Slots;
     std::vector<size_t> NextToUpload; // per slot: frames before it may be uploaded already
+    bool RgbaBytes = false;
+    std::vector<uint8_t> Converted; // a block in RGBA bytes, while it is uploaded
 };

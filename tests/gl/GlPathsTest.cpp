@@ -21,6 +21,8 @@ const char* PathWord(TGlPathKind kind) {
         return "assembly";
     case TGlPathKind::GLSL:
         return "glsl";
+    case TGlPathKind::GLSL_ES:
+        return "es";
     }
     return "?";
 }
@@ -144,7 +146,7 @@ TEST_F(GlPaths, TheFirstPathTheDriverOffersIsTaken) {
 
 TEST_F(GlPaths, EveryPathDrawsThePictureOfTheAssemblyPath) {
     TPixmap reference;
-    for (TGlPathKind kind : {TGlPathKind::ASSEMBLY, TGlPathKind::GLSL}) {
+    for (TGlPathKind kind : {TGlPathKind::ASSEMBLY, TGlPathKind::GLSL, TGlPathKind::GLSL_ES}) {
         SCOPED_TRACE(PathWord(kind));
         StartGlPathsAt(kind);
         ASSERT_EQ(Graphics(800, 600, 0, 100, 0), 1) << GraphicsError();
