@@ -88,7 +88,9 @@ TEST(NoAudioDevice, GameRunsOnTheDummyOutputAndSoundsStillPlay) {
     ASSERT_TRUE(WriteToneWav((scratch / "sound/Abwurf.wav").string(), TTone{1000, 1, 0.5}));
 
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Sound libraries may say their own lines first (a PipeWire client without its
+    // configuration does); the probe's line must end the output.
     EXPECT_EXIT(RunGameAndProbe(scratch), testing::ExitedWithCode(0),
-                "^driver=dummy effect=1 music=1\n$");
+                "(^|\n)driver=dummy effect=1 music=1\n$");
     fs::remove_all(scratch);
 }
