@@ -22,22 +22,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A mouse position no real mouse reports: the signal to look at the sound and quit.
-constexpr int PROBE_X = -4242;
+// A wheel turn no real mouse reports in one event: the signal to look at the sound and quit.
+// (Pointer positions are clamped onto the picture, so none of them is out of reach.)
+constexpr int PROBE_NOTCHES = 4242;
 // Well after the fade has passed half way, when the jazz track has started.
 constexpr Uint32 PROBE_AFTER_MILLIS = 1200;
 
 Uint32 PushProbe(Uint32 /*interval*/, void* /*context*/) {
     SDL_Event event{};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.x = PROBE_X;
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.y = PROBE_NOTCHES;
+    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
     SDL_PushEvent(&event);
     return 0;
 }
 
 // Runs on the game thread, inside the frame loop's input update.
 TEvent* Probe(int id, TEvent* data, void* /*context*/) {
-    if (id != EVENT_MOUSEMOVE || data->x != PROBE_X) return data;
+    if (id != EVENT_MOUSEWHEEL || data->data != PROBE_NOTCHES) return data;
     ChannelRef effect = AllocChannel();
     if (TMusic::DropSound) TMusic::DropSound->Play(effect);
     const bool musicPlaying = TMusic::MusicChannel && TMusic::MusicChannel->Playing();
