@@ -8,12 +8,16 @@ PACKAGES=(
     # build
     build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev libvorbis-dev
     libogg-dev libepoxy-dev libx11-dev libgtest-dev libbenchmark-dev gdb
+    # window decorations on a Wayland desktop (SDL draws them through libdecor's plugin)
+    libdecor-0-plugin-1-cairo
     # OpenGL without a graphics card, and the headless desktop the tests drive
     libgl1 libglx-mesa0 libegl1 libgl1-mesa-dri libegl-mesa0 xvfb xauth xdotool x11-apps imagemagick
     # the checks of the desktop entry and the metainfo
     desktop-file-utils appstream
     # a small window manager, which grants the game fullscreen on the headless desktop
     evilwm
+    # a Wayland desktop nested in Xvfb, for the test of the game on Wayland alone
+    weston
     # the art regeneration check
     librsvg2-bin python3-pil python3-numpy libraqm0
 )
