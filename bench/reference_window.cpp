@@ -1,5 +1,7 @@
 // The yardstick for the game's CPU use: a minimal SDL2 program that draws one full-window
-// picture per frame at 100 frames per second and does nothing else.
+// picture per frame at 100 frames per second and does nothing else. Its window can be
+// resized as the game's: the 800 by 600 picture is then scaled the same way, filling what
+// its shape allows, filtered bilinearly (sampled nearest at one to one, as the game does).
 // Usage: reference_window PICTURE.png
 #include <SDL.h>
 #include <png.h>
@@ -23,13 +25,15 @@ int main(int argc, char** argv) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     SDL_Window* window =
-        SDL_CreateWindow("Reference", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800, 600, 0);
+        SDL_CreateWindow("Reference", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800, 600,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     SDL_Texture* texture =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
                           int(image.width), int(image.height));
     SDL_UpdateTexture(texture, nullptr, pixels.data(), int(image.width * 4));
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_RenderSetLogicalSize(renderer, 800, 600);
 
     const Uint64 start = SDL_GetTicks64();
     Uint64 next = start;
@@ -38,6 +42,15 @@ int main(int argc, char** argv) {
     for (;;) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_WINDOWEVENT &&
+                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                int width = 0, height = 0;
+                SDL_GetRendererOutputSize(renderer, &width, &height);
+                const bool unscaled =
+                    (width == 800 && height >= 600) || (height == 600 && width >= 800);
+                SDL_SetTextureScaleMode(texture,
+                                        unscaled ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+            }
             if (event.type == SDL_QUIT) {
                 // The measuring script checks that the yardstick really ran at 100 Hz.
                 std::printf("%.2f frames per second, first frame at %llu\n",

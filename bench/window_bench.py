@@ -12,10 +12,14 @@
   sleds are launched, landing marks and score pop-ups follow, the chimneys smoke;
 - GL draw calls and quads per frame, from the game's frame trace.
 
-Usage: bench/window_bench.py BUILD-DIR [SECONDS [STARTS]]   (re-runs itself under xvfb-run
-when there is no display). Build the targets glitzerpost, reference_window and close_window
-first. STARTS (default 10) is how often each program is started once more, alternately, for
-the start-up figures: one start is at the mercy of whatever else the machine does.
+Usage: bench/window_bench.py BUILD-DIR [SECONDS [STARTS]] [--size WIDTHxHEIGHT]
+(re-runs itself under xvfb-run when there is no display). Build the targets glitzerpost,
+reference_window and close_window first. STARTS (default 10) is how often each program is
+started once more, alternately, for the start-up figures: one start is at the mercy of
+whatever else the machine does. With --size, the game's and the reference program's windows
+are resized as soon as they show (xdotool windowsize) and measured at that size, both
+drawing their 800 by 600 picture scaled to fill it; the busy game's clicks go to the scaled
+places. The start-up figures are of the window as it opens, 800 by 600.
 """
 import os
 import statistics
@@ -51,9 +55,23 @@ CLICK_PAUSE = 0.04
 BUSY_SETTLE = 5.0
 
 
+# The window's size while measuring (None: as it opens, 800 by 600).
+SIZE = None
+
+
+def on_window(x, y):
+    """Where a point of the 800 by 600 picture lies in the window: it fills what its shape
+    allows, centred."""
+    if not SIZE:
+        return x, y
+    width, height = SIZE
+    scale = min(width / 800, height / 600)
+    return int((width - 800 * scale) / 2 + (x + 0.5) * scale), int((height - 600 * scale) / 2 + (y + 0.5) * scale)
+
+
 def start_clicking(window, seconds):
     """One xdotool process clicking the sled tracks in turn for the given seconds."""
-    spots = [(x, y) for x in CLICK_COLUMNS for y in TRACK_MIDDLES]
+    spots = [on_window(x, y) for x in CLICK_COLUMNS for y in TRACK_MIDDLES]
     actions = []
     for i in range(int(seconds / CLICK_PAUSE)):
         x, y = spots[i % len(spots)]
@@ -67,9 +85,14 @@ def measure(command, title, settle, seconds, close, env, busy=False):
     # Nothing else runs while the program starts: looking for its window only afterwards.
     time.sleep(settle)
     window = window_of(title)
+    if SIZE:
+        subprocess.run(["xdotool", "windowmove", "--sync", window, "0", "0"], check=True)
+        subprocess.run(["xdotool", "windowsize", "--sync", window, str(SIZE[0]), str(SIZE[1])], check=True)
+        time.sleep(1.0)
     clicker = None
     if busy:
-        subprocess.run(["xdotool", "mousemove", "--window", window, "400", "260", "click", "1"], check=True)
+        x, y = on_window(400, 260)
+        subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1"], check=True)
         time.sleep(BUSY_SETTLE)
         clicker = start_clicking(window, seconds + 1)
     cpu_before, wall_before = cpu_seconds(process.pid), time.monotonic_ns()
@@ -124,11 +147,18 @@ def first_frame_ms(command, env, trace=None):
 
 
 def main():
+    global SIZE
+    args = sys.argv[1:]
+    if "--size" in args:
+        at = args.index("--size")
+        SIZE = tuple(int(side) for side in args[at + 1].split("x"))
+        del args[at:at + 2]
     if not os.environ.get("DISPLAY"):
-        os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", sys.executable, *sys.argv])
-    build = os.path.abspath(sys.argv[1])
-    seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
-    starts = int(sys.argv[3]) if len(sys.argv) > 3 else 10
+        screen = f"{max(1024, SIZE[0] + 64)}x{max(768, SIZE[1] + 64)}" if SIZE else "1024x768"
+        os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", f"-screen 0 {screen}x24", sys.executable, *sys.argv])
+    build = os.path.abspath(args[0])
+    seconds = float(args[1]) if len(args) > 1 else 10.0
+    starts = int(args[2]) if len(args) > 2 else 10
     close = os.path.join(build, "tests", "close_window")
     env = dict(os.environ)
     env.pop("SDL_AUDIODRIVER", None)  # the game finds its output as it would for a player
@@ -162,6 +192,8 @@ def main():
     def spread(values):
         return f"median {statistics.median(values):5.0f} ms, {min(values):.0f} to {max(values):.0f}"
 
+    if SIZE:
+        print(f"window while measuring:         {SIZE[0]} x {SIZE[1]}")
     print(f"first frame after start:        {first_ms:7.1f} ms   (target <= 300)")
     print(f"reference's first frame:        {reference_first_ms:7.1f} ms   (for scale)")
     print(f"first frame, {starts} more starts:   {spread(game_starts)}")
