@@ -91,9 +91,14 @@ def measure(command, title, settle, seconds, close, env, busy=False):
         time.sleep(1.0)
     clicker = None
     if busy:
+        # "Üben" answers only once the menu has faded in, 1.5 s after the first frame, which
+        # a busy machine delays: a second click 1.5 s later catches it then (if the first one
+        # was taken, the second lands below the sled tracks, on nothing).
         x, y = on_window(400, 260)
-        subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1"], check=True)
-        time.sleep(BUSY_SETTLE)
+        for _ in range(2):
+            subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1"], check=True)
+            time.sleep(1.5)
+        time.sleep(BUSY_SETTLE - 1.5)
         clicker = start_clicking(window, seconds + 1)
     cpu_before, wall_before = cpu_seconds(process.pid), time.monotonic_ns()
     time.sleep(seconds)
