@@ -205,11 +205,17 @@ def main():
     print(f"reference's, {starts} more starts:   {spread(reference_starts)}")
     print(f"reference frames per second:    {float(reference_fps):7.2f}")
     print(f"reference CPU (one picture):    {reference_cpu * 100:7.1f} % of a core")
+    # When the machine cannot keep up, frames are dropped and CPU shares say little: the CPU
+    # each presented frame took compares the two programs all the same.
+    print(f"reference CPU per frame:        {reference_cpu * 1000 / float(reference_fps):7.2f} ms")
     for name, cpu, figures, target in (("menu", game_cpu, menu, 1.5), ("busy game", busy_cpu, busy, 1.3)):
         print(f"--- {name}")
         print(f"game CPU:                       {cpu * 100:7.1f} % of a core")
         print(f"ratio game / reference:         {cpu / reference_cpu:7.2f}      (target <= {target})")
         print(f"frames per second:              {figures['fps']:7.2f}      (target 100 +- 1)")
+        per_frame = cpu * 1000 / figures['fps']
+        print(f"CPU per frame / reference's:    {per_frame:7.2f} ms / {reference_cpu * 1000 / float(reference_fps):.2f} ms"
+              f" = {per_frame / (reference_cpu * 1000 / float(reference_fps)):.2f}")
         print(f"frame interval p50 / p90:       {figures['p50']:7.2f} / {figures['p90']:.2f} ms")
         print(f"99th percentile frame interval: {figures['p99']:7.2f} ms   (target <= 12)")
         print(f"longest frame interval:         {figures['longest']:7.2f} ms")
