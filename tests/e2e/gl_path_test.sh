@@ -21,10 +21,11 @@ if grep -q '^glitzerpost: drawing with' "$WORK/stderr"; then fail "the first pat
 
 export "$@"
 start_game
+menu_shot forced
+# Read once the game has ended: the window can show before the line is written.
 line=$(grep '^glitzerpost:' "$WORK/stderr" || true)
 [[ "$line" == "glitzerpost: drawing with $NOTICE"* ]] || fail "said \"$line\", not \"$NOTICE...\""
 [[ $(grep -c '^glitzerpost:' "$WORK/stderr") == 1 ]] || fail "said more than one line"
-menu_shot forced
 
 # The same menu: the captions drawn, and every pixel within one step of the first path's.
 for top in 148 228 308 388; do
