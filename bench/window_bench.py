@@ -12,14 +12,17 @@
   sleds are launched, landing marks and score pop-ups follow, the chimneys smoke;
 - GL draw calls and quads per frame, from the game's frame trace.
 
-Usage: bench/window_bench.py BUILD-DIR [SECONDS [STARTS]] [--size WIDTHxHEIGHT]
+Usage: bench/window_bench.py BUILD-DIR [SECONDS [STARTS [PATH]]] [--size WIDTHxHEIGHT]
 (re-runs itself under xvfb-run when there is no display). Build the targets glitzerpost,
 reference_window and close_window first. STARTS (default 10) is how often each program is
 started once more, alternately, for the start-up figures: one start is at the mercy of
-whatever else the machine does. With --size, the game's and the reference program's windows
-are resized as soon as they show (xdotool windowsize) and measured at that size, both
-drawing their 800 by 600 picture scaled to fill it; the busy game's clicks go to the scaled
-places. The start-up figures are of the window as it opens, 800 by 600.
+whatever else the machine does. PATH (assembly, the default; glsl; es) makes Mesa offer the
+game only what a driver with that drawing path would: OpenGL 2.1, or OpenGL ES 2.0 without
+desktop OpenGL 2.1. The reference program always runs on the driver as it is. With --size,
+the game's and the reference program's windows are resized as soon as they show (xdotool
+windowsize) and measured at that size, both drawing their 800 by 600 picture scaled to fill
+it; the busy game's clicks go to the scaled places. The start-up figures are of the window as
+it opens, 800 by 600.
 """
 import os
 import statistics
@@ -29,6 +32,13 @@ import tempfile
 import time
 
 TICKS = os.sysconf("SC_CLK_TCK")
+
+# What Mesa is told to offer the game, for each drawing path.
+PATH_SETTINGS = {
+    "assembly": {},
+    "glsl": {"MESA_GL_VERSION_OVERRIDE": "2.1"},
+    "es": {"MESA_GL_VERSION_OVERRIDE": "1.4", "MESA_GLES_VERSION_OVERRIDE": "2.0"},
+}
 
 
 def cpu_seconds(pid):
@@ -164,17 +174,19 @@ def main():
     build = os.path.abspath(args[0])
     seconds = float(args[1]) if len(args) > 1 else 10.0
     starts = int(args[2]) if len(args) > 2 else 10
+    path = args[3] if len(args) > 3 else "assembly"
     close = os.path.join(build, "tests", "close_window")
     env = dict(os.environ)
     env.pop("SDL_AUDIODRIVER", None)  # the game finds its output as it would for a player
 
     game = os.path.join(build, "glitzerpost")
+    env_of_path = dict(env, **PATH_SETTINGS[path])
     with tempfile.NamedTemporaryFile(suffix=".trace") as trace:
-        game_env = dict(env, GLITZERPOST_FRAME_TRACE=trace.name)
+        game_env = dict(env_of_path, GLITZERPOST_FRAME_TRACE=trace.name)
         started, game_cpu, span, _ = measure([game], "Glitzerpost", 2.0, seconds, close, game_env)
         frames = read_trace(trace.name)
     with tempfile.NamedTemporaryFile(suffix=".trace") as trace:
-        game_env = dict(env, GLITZERPOST_FRAME_TRACE=trace.name)
+        game_env = dict(env_of_path, GLITZERPOST_FRAME_TRACE=trace.name)
         _, busy_cpu, busy_span, _ = measure([game], "Glitzerpost", 2.0, seconds, close, game_env, busy=True)
         busy_frames = read_trace(trace.name)
     reference = os.path.join(build, "bench", "reference_window")
@@ -183,7 +195,7 @@ def main():
 
     game_starts, reference_starts = [], []
     with tempfile.NamedTemporaryFile(suffix=".trace") as trace:
-        game_env = dict(env, GLITZERPOST_FRAME_TRACE=trace.name)
+        game_env = dict(env_of_path, GLITZERPOST_FRAME_TRACE=trace.name)
         for _ in range(starts):
             game_starts.append(first_frame_ms([game], game_env, trace.name))
             reference_starts.append(first_frame_ms([reference, "grafiken/Hintergrund.png"], env))
@@ -199,6 +211,7 @@ def main():
 
     if SIZE:
         print(f"window while measuring:         {SIZE[0]} x {SIZE[1]}")
+    print(f"drawing path of the game:       {path}")
     print(f"first frame after start:        {first_ms:7.1f} ms   (target <= 300)")
     print(f"reference's first frame:        {reference_first_ms:7.1f} ms   (for scale)")
     print(f"first frame, {starts} more starts:   {spread(game_starts)}")
