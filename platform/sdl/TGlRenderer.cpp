@@ -133,9 +133,10 @@ void TGlRenderer::BeginFrame(const TLetterbox& window) {
     Drawable = {0, 0, window.DrawableWidth(), window.DrawableHeight()};
     // The picture keeps its own coordinates: the viewport alone scales it to the window, so
     // every quad is drawn at the drawable's resolution, and filtered where it is scaled.
-    if (!(picture == Viewport)) {
-        glViewport(picture.X, Drawable.H - picture.Y - picture.H, picture.W, picture.H);
-        Viewport = picture;
+    const TPixelRect viewport{picture.X, Drawable.H - picture.Y - picture.H, picture.W, picture.H};
+    if (!(viewport == Viewport)) {
+        glViewport(viewport.X, viewport.Y, viewport.W, viewport.H);
+        Viewport = viewport;
     }
     Unscaled = window.Unscaled();
     // The picture covers its own rectangle every frame; only the bars need clearing (a

@@ -77,7 +77,7 @@ class TGlRenderer {
     // nearest.
     bool Unscaled = true;
     TPixelRect Drawable; // the drawable's size (W, H) as last seen
-    TPixelRect Viewport; // where the picture was last placed on it
+    TPixelRect Viewport; // the GL viewport last set (from the bottom left)
     int Generation = 0;
     size_t UploadCursor = 0; // into LoadedImages(): images before it are uploaded
 };

@@ -104,6 +104,8 @@ TEST_F(ScaledWindowRender, ThePictureLiesWhereItBelongsBetweenBlackBars) {
         {"wide at one to one", 1000, 600, {100, 0, 800, 600}},
         {"tall", 900, 1000, {0, 162, 900, 675}},
         {"back as opened", 800, 600, {0, 0, 800, 600}},
+        // The same rectangle from the top, but the GL counts from the bottom.
+        {"a pixel taller, the bar below", 800, 601, {0, 0, 800, 600}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
