@@ -39,10 +39,12 @@ bool OpenWindow(int width, int height) {
     if (!PrepareGraphics()) return Fail(LastError);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, BackBuffers > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // Hidden until a context is found: a window made anew for OpenGL ES does not flash.
     auto createWindow = [&] {
         return SDL_CreateWindow(AppTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 width, height,
-                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE |
+                                    SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     };
     std::string error;
     if (!OpenGlWindow(createWindow, width, height, Renderer, Window, Context, error)) {
@@ -50,6 +52,7 @@ bool OpenWindow(int width, int height) {
     }
     // Presenting never waits for the retrace; the frame timer paces the game.
     SDL_GL_SetSwapInterval(0);
+    SDL_ShowWindow(Window);
     RendererReady = true;
     TrackWindow(Window, width, height);
     Trace.Open();

@@ -6,10 +6,17 @@ source "$(dirname "$0")/lib.sh"
 NOTICE=$3
 shift 3
 
-# The menu, still once it has faded in; the pointer stays where the X server put it.
+# The menu once it has faded in: two screenshots in a row the same (on a busy machine the
+# fade may take longer than its 1500 ms of frames). The pointer stays where the X server put it.
 menu_shot() {
-    sleep 2.5
+    sleep 1.5
     screenshot "$1"
+    for _ in $(seq 20); do
+        sleep 0.5
+        screenshot "$1-again"
+        [[ $(/usr/bin/compare -metric AE "$WORK/$1.png" "$WORK/$1-again.png" null: 2>&1) == 0 ]] && break
+        mv "$WORK/$1-again.png" "$WORK/$1.png"
+    done
     xdotool key --window "$WINDOW" Escape
     wait_exit 3
     [[ "$EXIT_STATUS" == 0 ]] || fail "Escape ended with status $EXIT_STATUS"
@@ -22,7 +29,6 @@ if grep -q '^glitzerpost: drawing with' "$WORK/stderr"; then fail "the first pat
 export "$@"
 start_game
 menu_shot forced
-# Read once the game has ended: the window can show before the line is written.
 line=$(grep '^glitzerpost:' "$WORK/stderr" || true)
 [[ "$line" == "glitzerpost: drawing with $NOTICE"* ]] || fail "said \"$line\", not \"$NOTICE...\""
 [[ $(grep -c '^glitzerpost:' "$WORK/stderr") == 1 ]] || fail "said more than one line"
