@@ -73,11 +73,18 @@ def k_weighting_coefficients(rate):
     return (shelf_b, shelf_a), (highpass_b, highpass_a)
 
 
-def k_weight(samples, rate):
-    """Apply the K-weighting filter to every channel of (frames, channels)."""
+def padded_spectrum(samples, rate):
+    """Spectrum of every channel with at least a second of silence after
+    the end, which absorbs the filter tails: (spectrum, padded length)."""
+    padded = fft_size(samples.shape[0] + rate)
+    return np.fft.rfft(samples, n=padded, axis=0), padded
+
+
+def k_weight(samples, rate, spectrum=None):
+    """Apply the K-weighting filter to every channel of (frames, channels);
+    a spectrum from padded_spectrum spares the forward transform."""
     frames = samples.shape[0]
-    padded = fft_size(frames + rate)  # at least a second of silence absorbs the filter tails
-    spectrum = np.fft.rfft(samples, n=padded, axis=0)
+    spectrum, padded = spectrum or padded_spectrum(samples, rate)
     z_inv = np.exp(-2j * np.pi * np.arange(spectrum.shape[0]) / padded)
     response = np.ones_like(z_inv)
     for b, a in k_weighting_coefficients(rate):
@@ -87,7 +94,11 @@ def k_weight(samples, rate):
 
 def integrated_loudness(samples, rate):
     """Gated integrated loudness in LUFS (-inf for silence or < one block)."""
-    weighted = k_weight(samples, rate)
+    return gated_loudness(k_weight(samples, rate), rate)
+
+
+def gated_loudness(weighted, rate):
+    """Integrated loudness of samples that are already K-weighted."""
     block = int(round(BLOCK_SECONDS * rate))
     step = int(round(STEP_SECONDS * rate))
     if weighted.shape[0] < block:
@@ -104,6 +115,17 @@ def integrated_loudness(samples, rate):
     relative_gate = -0.691 + 10.0 * math.log10(gated.mean()) + RELATIVE_GATE_LU
     gated = block_power[(block_lufs > ABSOLUTE_GATE_LUFS) & (block_lufs > relative_gate)]
     return -0.691 + 10.0 * math.log10(gated.mean())
+
+
+def momentary_max(samples, rate):
+    """Loudest 400 ms window, the sound padded with silence to one window."""
+    block = int(round(BLOCK_SECONDS * rate))
+    padded = np.concatenate([samples, np.zeros((max(0, block - samples.shape[0]), samples.shape[1]))])
+    weighted = k_weight(padded, rate)
+    energy = np.concatenate([np.zeros((1, weighted.shape[1])), np.cumsum(weighted ** 2, axis=0)])
+    starts = np.arange(0, weighted.shape[0] - block + 1, max(1, rate // 100))
+    power = ((energy[starts + block] - energy[starts]) / block).sum(axis=1)
+    return -0.691 + 10.0 * math.log10(power.max())
 
 
 def _interpolator():
