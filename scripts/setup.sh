@@ -20,6 +20,8 @@ PACKAGES=(
     weston
     # the art regeneration check
     librsvg2-bin python3-pil python3-numpy libraqm0
+    # the sound guards (score to MIDI, decoding the music)
+    abcmidi sox libsox-fmt-base
 )
 
 missing=()

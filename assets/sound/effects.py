@@ -63,13 +63,16 @@ def lowpass(signal, cutoff_hz):
 
 
 def release():
-    """Abwurf: a soft bubble pop, then a short airy upward swoosh."""
-    t = seconds(0.21)
-    swoosh_env = np.sin(np.pi * np.minimum(t / 0.2, 1.0)) ** 2
-    centre = 500.0 * (4000.0 / 500.0) ** np.minimum(t / 0.2, 1.0)
-    swoosh = lowpass(bandpass_sweep(noise(t.size, 1), centre, 4.0), 5000.0) * swoosh_env
+    """Abwurf: a soft bubble pop, then a short airy upward swoosh. The
+    noise is gently rounded off (tanh) so its rare spikes do not set the
+    level: what is heard is the swoosh, not its loudest sample."""
+    t = seconds(0.24)
+    swoosh_env = np.sin(np.pi * np.minimum(t / 0.23, 1.0)) ** 1.5
+    centre = 500.0 * (4000.0 / 500.0) ** np.minimum(t / 0.23, 1.0)
+    swoosh = lowpass(bandpass_sweep(noise(t.size, 1), centre, 4.0), 5000.0)
+    swoosh = np.tanh(3.0 * swoosh / np.abs(swoosh).max()) * swoosh_env
     pop = np.sin(sweep_phase(1100.0, 380.0, t, 0.03)) * np.exp(-t / 0.012)
-    return 0.8 * swoosh / np.abs(swoosh).max() + 0.55 * pop
+    return 0.8 * swoosh + 0.25 * pop
 
 
 def bell(t, onset, freq, ring):
@@ -95,15 +98,19 @@ def hit():
 
 
 def miss():
-    """Fehler: a muffled low bonk, a falling woody knock over a soft thump."""
-    t = seconds(0.32)
-    knock = np.sin(sweep_phase(240.0, 150.0, t, 0.12)) * np.exp(-t / 0.05)
-    thump = np.sin(sweep_phase(120.0, 60.0, t, 0.25)) * np.exp(-t / 0.09)
-    body = np.tanh(1.8 * (0.7 * knock + thump))
+    """Fehler: a muffled wooden "bonk" that falls a fifth, low enough to
+    read as a miss and high enough (its body at 300-1500 Hz) that a phone
+    speaker still plays it; a small thump underneath gives it weight
+    without putting it in the kick drum's band."""
+    t = seconds(0.3)
+    phase = sweep_phase(440.0, 290.0, t, 0.16)
+    # A soft-clipped sine has the odd partials of a hollow wooden block.
+    attack = np.minimum(t / 0.008, 1.0)
+    body = np.tanh(2.2 * np.sin(phase)) * np.exp(-t / 0.12) * attack
+    knock = lowpass(noise(t.size, 7), 2500.0) * np.exp(-t / 0.006) * 0.2
+    thump = np.sin(sweep_phase(180.0, 120.0, t, 0.1)) * np.exp(-t / 0.04) * 0.35
     tail = np.clip((t[-1] - t) / 0.08, 0.0, 1.0)
-    return lowpass(body, 900.0) * (0.5 - 0.5 * np.cos(np.pi * tail))
-
-
+    return lowpass(lowpass(body + knock, 1800.0), 3000.0) * (0.5 - 0.5 * np.cos(np.pi * tail)) + thump * tail
 def main(argv):
     if len(argv) != 1:
         sys.exit(__doc__)

@@ -7,9 +7,9 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 out="${1:-$here/../../sound}"
-soundfont=/usr/share/sounds/sf2/FluidR3_GM.sf2
+soundfont=/usr/share/sounds/sf3/MuseScore_General_Full.sf3
 python=(/usr/bin/python3 -B)  # -B: no __pycache__ in the source tree
-packages=(abcmidi fluidsynth fluid-soundfont-gm vorbis-tools sox libsox-fmt-base python3-numpy)
+packages=(abcmidi fluidsynth musescore-general-soundfont vorbis-tools sox libsox-fmt-base python3-numpy)
 
 missing=()
 for package in "${packages[@]}"; do
@@ -26,18 +26,18 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"
 
-# score name, output file, title tag
+# score name, output file, title tag, render options (--loop)
 render_track() {
-  abc2midi "$here/$1.abc" -o "$work/$1.mid" >/dev/null
-  # Float output keeps the full mix unclipped; loudness is set afterwards.
-  fluidsynth -ni -g 0.5 -O float -r 44100 -F "$work/$1-raw.wav" "$soundfont" "$work/$1.mid" >/dev/null
-  "${python[@]}" "$here/master.py" "$work/$1-raw.wav" "$work/$1.wav"
+  local score="$here/$1.abc"
+  abc2midi "$score" -o "$work/$1-written.mid" >/dev/null
+  "${python[@]}" "$here/humanise.py" "$score" "$work/$1-written.mid" "$work/$1.mid"
+  "${python[@]}" "$here/scorecheck.py" "$score" "$work/$1.mid"
+  "${python[@]}" "$here/render.py" "$score" "$work/$1.mid" "$soundfont" "$work/$1.wav" "${@:4}"
   oggenc -Q -s 1 -q 5 -a Tannenwind -t "$3" -o "$out/$2" "$work/$1.wav"
 }
 
 render_track jazz "Tannenwind - Jingle Bells Jazz version.ogg" "Jingle Bells (Jazz version)"
-render_track house "Tannenwind - Jingle Bells House version.ogg" "Jingle Bells (House version)"
+render_track house "Tannenwind - Jingle Bells House version.ogg" "Jingle Bells (House version)" --loop
 "${python[@]}" "$here/effects.py" "$out"
 
-# Effects are set to -1 dBTP exactly; the small margin absorbs rounding.
-"${python[@]}" "$here/loudness.py" --max-peak -0.99 "$out"/*.ogg "$out/Abwurf.wav" "$out/Treffer.wav" "$out/Fehler.wav"
+"$here/check_guards.sh" "$out"

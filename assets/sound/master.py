@@ -6,10 +6,10 @@ DC offset, 16-bit output.
 Usage: master.py IN.wav OUT.wav   (music; effects.py calls master_effect)
 
 music:  everything below 20 Hz removed (some drum samples carry DC), about
-        -16 LUFS integrated, true peak held below -2.5 dBTP so the Vorbis
+        -16 LUFS integrated, true peak held below -3.5 dBTP so the Vorbis
         encoder's overshoot still stays under -1 dBFS.
-effect: true peak at -1 dBFS, so effects sit on top of the music at the
-        same master volume.
+effect: set by loudness (see master_effect), so the effects sit clearly
+        but not loudly over the music at the same master volume.
 """
 import sys
 
@@ -19,9 +19,10 @@ import loudness
 from wavio import read_wav, write_wav16
 
 MUSIC_LUFS = -16.0
-MUSIC_CEILING_DB = -2.5     # Vorbis at -q 5 overshoots by up to about 1 dB
+MUSIC_CEILING_DB = -3.5     # Vorbis at -q 5 overshoots by up to about 1 dB; the effects need the rest
 HIGHPASS_HZ = 20.0
-EFFECT_PEAK_DB = -1.0
+EFFECT_LUFS = -20.0          # loudest 400 ms, as a meter shows one play
+EFFECT_MAX_PEAK_DB = -6.0
 SILENCE_DB = -60.0          # relative to the loudest sample
 LEAD_IN_SECONDS = 0.005     # kept before the first audible sample
 FADE_SECONDS = 0.005
@@ -95,8 +96,14 @@ def limit(samples, rate, envelope, ceiling):
     return samples * gain[:, None]
 
 
-def master_music(samples, rate):
-    samples = highpass(trim_silence(samples, rate), rate, HIGHPASS_HZ)
+def master_music(samples, rate, length=None):
+    """length: exact number of frames from the first (a loop cut on its bar
+    line, the start kept where the score starts); None trims the silence."""
+    if length is None:
+        samples = trim_silence(samples, rate)
+    else:
+        samples = np.pad(samples, ((0, max(0, length - samples.shape[0])), (0, 0)))[:length]
+    samples = highpass(samples, rate, HIGHPASS_HZ)
     ceiling = db_to_gain(MUSIC_CEILING_DB)
     for _ in range(LIMITER_PASSES):
         samples = samples * db_to_gain(MUSIC_LUFS - loudness.integrated_loudness(samples, rate))
@@ -108,8 +115,16 @@ def master_music(samples, rate):
 
 
 def master_effect(samples, rate):
+    """Every effect as loud as the others (not as high in peak): its
+    loudest 400 ms at EFFECT_LUFS. Its true peak must then stay at or below
+    EFFECT_MAX_PEAK_DB, or it would push the music past full scale; an
+    effect too spiky for that is a fault of its synthesis, not fixed here."""
     samples = fade_without_dc(trim_silence(samples, rate), rate)
-    return samples * (db_to_gain(EFFECT_PEAK_DB) / loudness.true_peak(samples))
+    samples = samples * db_to_gain(EFFECT_LUFS - loudness.momentary_max(samples, rate))
+    peak = loudness.to_db(loudness.true_peak(samples))
+    if peak > EFFECT_MAX_PEAK_DB:
+        raise ValueError(f"effect peaks at {peak:.1f} dBTP at {EFFECT_LUFS} LUFS")
+    return samples
 
 
 def main(argv):

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Guards on a rendered music track, and the figures behind them.
 
-Usage: mixcheck.py [--report] [--bar SECONDS] [--sections NAME:BARS,...] FILE.wav|FILE.ogg ...
+Usage: mixcheck.py [--report] [--bar SECONDS [--loop]] [--sections NAME:BARS,...] FILE.wav|FILE.ogg ...
 
 Guards (exit 1 when one fails):
 - folded to mono ((L + R) / 2 on both sides), the track loses at most
@@ -11,7 +11,7 @@ Guards (exit 1 when one fails):
   MAX_LOW_IMBALANCE_DB: bass and kick sit in the middle;
 - integrated loudness MUSIC_LUFS +- 0.5, true peak below -1 dBTP, length
   1.5 to 3 minutes;
-- with --bar, the length is a whole number of bars (within a millisecond),
+- with --loop, the length is a whole number of bars (within a millisecond),
   so a track that restarts keeps the groove.
 --report adds the L/R correlation, the share of energy per band and, with
 --bar, the loudness of each section (--sections) or of every 8 bars.
@@ -82,7 +82,7 @@ def sections_loudness(samples, rate, bar_seconds, sections):
     return result
 
 
-def check(path, bar_seconds, sections, report):
+def check(path, bar_seconds, loop, sections, report):
     samples, rate = loudness.read_any(path)
     seconds = samples.shape[0] / rate
     measured = Measured(samples, rate)
@@ -101,7 +101,7 @@ def check(path, bar_seconds, sections, report):
         faults.append(f"true peak {peak:.2f} dBTP, not below {MAX_TRUE_PEAK_DB}")
     if not MIN_SECONDS <= seconds <= MAX_SECONDS:
         faults.append(f"{seconds:.1f} s long, not {MIN_SECONDS:.0f} to {MAX_SECONDS:.0f} s")
-    if bar_seconds:
+    if loop:
         bars = seconds / bar_seconds
         off = abs(bars - round(bars)) * bar_seconds
         if off > 0.001:
@@ -126,12 +126,13 @@ def main():
     parser.add_argument("files", nargs="+")
     parser.add_argument("--report", action="store_true")
     parser.add_argument("--bar", type=float, default=0.0, help="bar length in seconds")
+    parser.add_argument("--loop", action="store_true", help="the track must end on a bar line")
     parser.add_argument("--sections", default="", help="NAME:BARS,... from bar 1")
     args = parser.parse_args()
     sections = [(part.split(":")[0], int(part.split(":")[1])) for part in args.sections.split(",") if part]
     failed = False
     for path in args.files:
-        for fault in check(path, args.bar, sections, args.report):
+        for fault in check(path, args.bar, args.loop, sections, args.report):
             print(f"{path}: {fault}", file=sys.stderr)
             failed = True
     if failed:

@@ -1,0 +1,81 @@
+#!/usr/bin/python3
+"""Renders a humanised score to a finished 16-bit WAV.
+
+Usage: render.py SCORE.abc SCORE.mid SOUNDFONT OUT.wav [--loop]
+
+Voices with a line "% render: mono" after their V: line (leads and basses
+whose presets are built from two detuned, partly opposed channels) are
+rendered in a pass of their own and only its left channel is used, in the
+middle: folded to mono they can then neither cancel nor lean to one side.
+All other voices share one stereo pass. With --loop the track ends exactly
+on the bar line after the last note (the file restarts in time), otherwise
+on the last audible sample.
+"""
+import copy
+import os
+import subprocess
+import sys
+import tempfile
+
+import numpy as np
+
+import master
+import midifile
+from scorecheck import written_voices
+from wavio import read_wav, write_wav16
+
+RATE = 44100
+GAIN = 0.5  # FluidSynth's default; the master sets the loudness
+
+
+def without_notes(midi, tracks):
+    """A copy in which the given tracks play no notes (their set-up stays,
+    so every channel keeps its settings)."""
+    copied = copy.deepcopy(midi)
+    for index in tracks:
+        copied.tracks[index][:] = [e for e in copied.tracks[index] if e.kind not in (0x80, 0x90)]
+    return copied
+
+
+def fluidsynth(midi, soundfont, scratch, name):
+    midi_path = os.path.join(scratch, f"{name}.mid")
+    wav_path = os.path.join(scratch, f"{name}.wav")
+    midifile.write(midi, midi_path)
+    # Float output keeps the full mix unclipped; loudness is set afterwards.
+    subprocess.run(["fluidsynth", "-ni", "-g", str(GAIN), "-O", "float", "-r", str(RATE), "-F", wav_path,
+                    soundfont, midi_path], check=True, stdout=subprocess.DEVNULL)
+    samples, rate = read_wav(wav_path)
+    assert rate == RATE
+    return samples
+
+
+def loop_frames(midi):
+    """Frames up to the bar line after the last note starts (4/4)."""
+    bar = 4 * midi.division
+    last_start = max(note["start_tick"] for note in midi.notes())
+    return int(round(midi.seconds((last_start // bar + 1) * bar) * RATE))
+
+
+def main(argv):
+    loop = "--loop" in argv
+    argv = [arg for arg in argv if arg != "--loop"]
+    if len(argv) != 4:
+        sys.exit(__doc__)
+    abc_path, midi_path, soundfont, target = argv
+    midi = midifile.read(midi_path)
+    voices = written_voices(abc_path)
+    mono = [index for index, voice in enumerate(voices, start=1) if voice[3].get("render") == "mono"]
+    with tempfile.TemporaryDirectory() as scratch:
+        samples = fluidsynth(without_notes(midi, mono), soundfont, scratch, "stereo")
+        if mono:
+            others = [index for index in range(1, len(midi.tracks)) if index not in mono]
+            centre = fluidsynth(without_notes(midi, others), soundfont, scratch, "mono")[:, :1]
+            frames = max(samples.shape[0], centre.shape[0])
+            samples = np.pad(samples, ((0, frames - samples.shape[0]), (0, 0)))
+            samples = samples + np.pad(centre, ((0, frames - centre.shape[0]), (0, 0)))
+    length = loop_frames(midi) if loop else None
+    write_wav16(target, master.master_music(samples, RATE, length), RATE)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
