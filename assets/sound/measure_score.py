@@ -55,11 +55,13 @@ def clashes(notes, lead, comp):
 
 
 def bar_patterns(notes, track, bar_ticks):
+    """Per bar, what is written: onsets on the grid and pitches (the
+    humanised velocities and timing would make every bar differ)."""
     bars = collections.defaultdict(list)
     for note in notes:
         if note["track"] == track:
-            bars[note["start_tick"] // bar_ticks].append(
-                (note["start_tick"] % bar_ticks, note["pitch"], note["velocity"]))
+            onset = (note["start_tick"] - 1 + GRID_TICKS // 2) // GRID_TICKS * GRID_TICKS
+            bars[onset // bar_ticks].append((onset % bar_ticks, note["pitch"]))
     return {bar: tuple(sorted(events)) for bar, events in bars.items()}
 
 
