@@ -29,14 +29,14 @@ fail() {
 
 now_ms() { date +%s%3N; }
 
-# Starts the game and waits for its window. A game that ends before showing one fails the
-# test with its own words.
+# Starts the game and waits for its window to show (it is made hidden and shown once the GL
+# is ready). A game that ends before showing one fails the test with its own words.
 start_game() {
     SDL_AUDIODRIVER=dummy "$GAME" >"$WORK/stdout" 2>"$WORK/stderr" &
     GAME_PID=$!
     WINDOW=""
     for _ in $(seq 300); do
-        WINDOW=$(xdotool search --name '^Glitzerpost$' 2>/dev/null | head -1 || true)
+        WINDOW=$(xdotool search --onlyvisible --name '^Glitzerpost$' 2>/dev/null | head -1 || true)
         [[ -n "$WINDOW" ]] && break
         kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window appeared"
         sleep 0.05
