@@ -70,8 +70,7 @@ bool OpenGlWindow(const std::function<SDL_Window*()>& createWindow, int width, i
             continue;
         }
         std::string refused;
-        const TGlPathKind first = attempt.First < FirstPath ? FirstPath : attempt.First;
-        if (renderer.Init(width, height, refused, first)) {
+        if (renderer.Init(width, height, refused, attempt.First)) {
             if (renderer.PathKind() != TGlPathKind::ASSEMBLY &&
                 FirstPath == TGlPathKind::ASSEMBLY) {
                 // A player whose game starts slowly or looks wrong can tell why.
