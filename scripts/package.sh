@@ -9,20 +9,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev libepoxy-dev
     dpkg-dev file lintian)
-missing=()
-for package in "${PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")
-done
-if (( ${#missing[@]} > 0 )); then
-    if [[ $(id -u) -ne 0 ]]; then
-        echo "Please install the missing packages first:" >&2
-        echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
-        exit 1
-    fi
-    echo "Installing ${missing[*]}"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+source scripts/install_missing.sh
 
 # Given on every configure, since CMake reads the flags from the environment only once.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all

@@ -19,9 +19,7 @@ play_until_name_entry
 enter_name Nikolaus
 sleep 2.5
 screenshot table
-read -r first second <<<"$(table_rows table)"
-awk -v a="$first" -v b="$second" 'BEGIN { exit !(a > 0.02 && b < 0.005) }' ||
-    fail "the table does not show one row ($first, $second)"
+expect_one_row table
 [[ -s highscore.dat ]] || fail "no highscore.dat in the working directory"
 grep -q "Nikolaus" highscore.dat || fail "highscore.dat does not hold the name"
 "$CLOSE_WINDOW" "$WINDOW"

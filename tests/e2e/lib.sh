@@ -202,3 +202,11 @@ enter_name() {
 table_rows() {
     echo "$(bright_fraction "$1" 130 70 540 30) $(bright_fraction "$1" 130 110 540 30)"
 }
+
+# The table in screenshot $1 shows exactly one row.
+expect_one_row() {
+    local first second
+    read -r first second <<<"$(table_rows "$1")"
+    awk -v a="$first" -v b="$second" 'BEGIN { exit !(a > 0.02 && b < 0.005) }' ||
+        fail "the table does not show one row ($first, $second)"
+}
