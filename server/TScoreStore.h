@@ -1,0 +1,47 @@
+#pragma once
+// Where the server keeps the entries the games send: an SQLite file on one machine, or a
+// PostgreSQL database shared by several servers. Both keep the same schema and answer the
+// same questions; the rest of the server sees only this class.
+//
+// A store is one connection: it is used by one thread at a time, and each worker thread of
+// the server opens its own. Every statement is prepared; nothing a client sends becomes SQL.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// One entry as the server keeps it.
+struct TStoredEntry {
+    int64_t Id = 0;        // the store's own number, for moderation ("hide ID")
+    std::string Name;      // UTF-8; every character is one of the codes 1 to 255
+    int32_t Score = 0;     // points of the game
+    int32_t Timestamp = 0; // when the game made the entry, seconds since 1970 (UTC)
+    int32_t UID1 = 0;      // the game's two identifiers
+    int32_t UID2 = 0;
+    int32_t Checksum = 0;
+    bool Hidden = false;   // hidden entries leave every table
+};
+
+class TScoreStore {
+  public:
+    virtual ~TScoreStore() = default;
+
+    // Stores each entry that is not stored yet (the same name, score, timestamp and both
+    // game identifiers); `stored` says how many were new. False on a database failure, with
+    // nothing stored and LastError saying why.
+    virtual bool Store(const std::vector<TStoredEntry>& entries, int& stored) = 0;
+    // The best `count` entries that are not hidden and whose Timestamp lies in [from, until),
+    // highest score first; among equal scores the one stored first comes first.
+    virtual bool Best(int count, int64_t from, int64_t until, std::vector<TStoredEntry>& rows) = 0;
+    // Hides or shows entry `id` again; `found` is false when there is no such entry.
+    virtual bool SetHidden(int64_t id, bool hidden, bool& found) = 0;
+    // Every entry, hidden ones too, in the order they were stored: for the operator's list.
+    virtual bool All(std::vector<TStoredEntry>& rows) = 0;
+    // What went wrong last, in one line.
+    virtual std::string LastError() const = 0;
+};
+
+// Opens the store a --database setting names, creating or migrating its schema: a
+// "postgresql://" or "postgres://" URL names a PostgreSQL database, anything else an SQLite
+// file. Null, with `error` saying why in one line, when it cannot be opened.
+std::unique_ptr<TScoreStore> OpenScoreStore(const std::string& setting, std::string& error);
