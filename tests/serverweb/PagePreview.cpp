@@ -1,0 +1,77 @@
+// server_page_preview DIR [--empty]: writes the table page for a fixed set of rows to
+// DIR/index.html and the files it loads under DIR/schrift/, as the server would serve them, so
+// that a browser can show it from a plain file server. --empty leaves both lists empty.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "server/TablePage.h"
+#include "server/WebAssets.h"
+
+namespace {
+
+constexpr int64_t CHRISTMAS_EVE = 1798135200; // 24.12.2026 18:00 UTC
+constexpr int32_t DAY = 86400;
+
+// Hostile names among ordinary ones; the browser test looks for them by their text.
+const char* const SEASON_NAMES[] = {
+    "Christkind", "Rudolph",  "Änne Müller", "Jörg",   "Weihnachtsmann",
+    "Grüße",      "Yvonne",   "<script>alert(1)</script>", "Quirin", "Zoë",
+    "Björn-Jürgen", "<img src=x onerror=alert(1)>", "\"&'", "Preis 5\u00AC",
+    "Zwanzig Zeichen lang", "Knecht Ruprecht", "Frau Holle", "Lebkuchen", "Schneeflocke",
+    "Nussknacker", "Tannenbaum", "Glühwein", "Spekulatius", "Stollen"};
+
+const char* const ALL_TIME_NAMES[] = {"Rentier", "Polarstern", "Schlittenhund", "Zimtstern",
+                                      "Marzipan", "Engelchen", "Wichtel", "Kerze"};
+
+std::vector<TStoredEntry> SeasonRows() {
+    std::vector<TStoredEntry> rows;
+    int32_t score = 98765;
+    int32_t when = static_cast<int32_t>(CHRISTMAS_EVE);
+    for (const char* name : SEASON_NAMES) {
+        rows.push_back({0, name, score, when, 0, 0, 0, false});
+        score -= 2113 + (score % 7) * 311;
+        when -= DAY;
+    }
+    return rows;
+}
+
+std::vector<TStoredEntry> AllTimeRows() {
+    std::vector<TStoredEntry> rows = SeasonRows();
+    for (int i = 0; rows.size() < 100; ++i) {
+        const std::string name = std::string(ALL_TIME_NAMES[i % 8]) + " " + std::to_string(i / 8 + 1);
+        rows.push_back({0, name, 40000 - i * 377, 1767225600 - i * 3 * DAY, 0, 0, 0, false});
+    }
+    return rows;
+}
+
+bool Write(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary);
+    file << bytes;
+    return static_cast<bool>(file);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 3 || (argc == 3 && std::string(argv[2]) != "--empty")) {
+        std::fprintf(stderr, "usage: server_page_preview DIR [--empty]\n");
+        return 2;
+    }
+    const std::filesystem::path dir = argv[1];
+    const bool empty = argc == 3;
+    std::filesystem::create_directories(dir / "schrift");
+    bool written = Write(dir / "index.html",
+                         empty ? RenderTablePage({}, {}, CHRISTMAS_EVE)
+                               : RenderTablePage(SeasonRows(), AllTimeRows(), CHRISTMAS_EVE));
+    for (const char* path : {WEB_FONT_PATH, WEB_FONT_LICENCE_PATH}) {
+        written = written && Write(dir / std::string(path).substr(1), FindWebAsset(path)->Bytes);
+    }
+    if (!written) {
+        std::fprintf(stderr, "server_page_preview: cannot write to %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
