@@ -13,8 +13,8 @@ using namespace std::chrono;
 constexpr int64_t EARLIEST = -62135596800;
 constexpr int64_t LATEST = 253402300799;
 
-const char* const MONTH_NAMES[12] = {"Januar", "Februar", "März",     "April",
-                                     "Mai",    "Juni",    "Juli",     "August",
+const char* const MONTH_NAMES[12] = {"Januar",    "Februar", "März",     "April",
+                                     "Mai",       "Juni",    "Juli",     "August",
                                      "September", "Oktober", "November", "Dezember"};
 
 } // namespace

@@ -41,6 +41,24 @@ bool IsControl(char32_t code) {
     return code < 0x20 || (code >= 0x7F && code <= 0x9F);
 }
 
+// The five characters that could end a text or an attribute value, written as references.
+const char* Reference(char32_t code) {
+    switch (code) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    case '"':
+        return "&quot;";
+    case '\'':
+        return "&#39;";
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace
 
 std::string HtmlText(std::string_view utf8) {
@@ -54,18 +72,12 @@ std::string HtmlText(std::string_view utf8) {
             utf8.remove_prefix(1);
             continue;
         }
-        switch (code) {
-        case '&': html += "&amp;"; break;
-        case '<': html += "&lt;"; break;
-        case '>': html += "&gt;"; break;
-        case '"': html += "&quot;"; break;
-        case '\'': html += "&#39;"; break;
-        default:
-            if (IsControl(code)) {
-                html += REPLACEMENT;
-            } else {
-                html.append(utf8.substr(0, length));
-            }
+        if (const char* reference = Reference(code)) {
+            html += reference;
+        } else if (IsControl(code)) {
+            html += REPLACEMENT;
+        } else {
+            html.append(utf8.substr(0, length));
         }
         utf8.remove_prefix(length);
     }

@@ -21,10 +21,10 @@ struct TListView {
 
 void AppendRow(std::string& page, int place, const TStoredEntry& entry) {
     const TCalendarTime made = CalendarTime(entry.Timestamp);
-    page += "<tr><td class=\"place\">" + std::to_string(place) +
-            ".</td><td class=\"name\">" + HtmlText(entry.Name) + "</td><td class=\"score\">" +
-            std::to_string(entry.Score) + "</td><td class=\"date\"><time datetime=\"" +
-            IsoDate(made) + "\">" + GermanDate(made) + "</time></td></tr>\n";
+    page += "<tr><td class=\"place\">" + std::to_string(place) + ".</td><td class=\"name\">" +
+            HtmlText(entry.Name) + "</td><td class=\"score\">" + std::to_string(entry.Score) +
+            "</td><td class=\"date\"><time datetime=\"" + IsoDate(made) + "\">" + GermanDate(made) +
+            "</time></td></tr>\n";
 }
 
 void AppendList(std::string& page, const TListView& list) {

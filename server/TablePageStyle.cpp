@@ -46,14 +46,37 @@ const char* const LAND =
 std::string DataUrl(const char* svg) {
     std::string url = "url(\"data:image/svg+xml,";
     for (const char* c = svg; *c; ++c) {
-        switch (*c) {
-        case '<': url += "%3C"; break;
-        case '>': url += "%3E"; break;
-        case '#': url += "%23"; break;
-        default: url += *c;
+        if (*c == '<' || *c == '>' || *c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned>(*c));
+            url += escaped;
+        } else {
+            url += *c;
         }
     }
     return url + "\")";
+}
+
+// A string of the six house lights under the heading: the only bright colours of the game,
+// hanging in scallops from a thin wire.
+std::string LightString() {
+    static const char* const COLOURS[6] = {"#ff5a5a", "#ffd84a", "#5ee07a",
+                                           "#52dcf0", "#5a86ff", "#f060e0"};
+    constexpr int BULBS = 12, SPAN = 30;
+    std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 360 26'>"
+                      "<path fill='none' stroke='#9fb2e0' stroke-opacity='.35' d='M0 5";
+    for (int i = 0; i < BULBS; ++i) {
+        svg += " Q" + std::to_string(i * SPAN + SPAN / 2) + " 17 " +
+               std::to_string((i + 1) * SPAN) + " 5";
+    }
+    svg += "'/>";
+    for (int i = 0; i < BULBS; ++i) {
+        const std::string x = std::to_string(i * SPAN + SPAN / 2), colour = COLOURS[i % 6];
+        svg += "<circle cx='" + x + "' cy='14' r='7' fill='" + colour + "' fill-opacity='.18'/>" +
+               "<circle cx='" + x + "' cy='14' r='3.2' fill='" + colour + "'/>" + "<circle cx='" +
+               x + "' cy='13' r='1.1' fill='#fff' fill-opacity='.8'/>";
+    }
+    return DataUrl((svg + "</svg>").c_str());
 }
 
 // A few hundred stars of the game's warm white, most faint, a few bright, spread over the sky
@@ -82,7 +105,8 @@ std::string Style() {
     css += "@font-face{font-family:\"Glitzerpost Vollkorn\";src:url(\"";
     css += WEB_FONT_PATH;
     css += "\") format(\"truetype\");font-weight:700;font-style:normal;font-display:swap}\n";
-    css += R"css(:root{color-scheme:dark;--gold:linear-gradient(180deg,#fff2b0 22%,#e9b949 52%,#a86f12 86%);--silver:linear-gradient(180deg,#fff 22%,#c9d3e6 52%,#7d8aa6 90%);--land:clamp(120px,20vh,220px)}
+    css +=
+        R"css(:root{color-scheme:dark;--gold:linear-gradient(180deg,#fff2b0 22%,#e9b949 52%,#a86f12 86%);--silver:linear-gradient(180deg,#fff 22%,#c9d3e6 52%,#7d8aa6 90%);--land:clamp(120px,20vh,220px)}
 *{box-sizing:border-box}
 html{background:#070b24}
 body{margin:0;min-height:100vh;padding:0 1rem calc(var(--land) + 1rem);color:#c9d3e6;font:700 1.0625rem/1.45 "Glitzerpost Vollkorn",Vollkorn,Georgia,"Times New Roman",serif;font-variant-numeric:lining-nums tabular-nums;-webkit-text-size-adjust:100%;text-size-adjust:100%}
@@ -98,13 +122,15 @@ header{text-align:center;padding:2.2rem 0 1.4rem}
 h1,h2,.game,.gold,tbody tr:nth-child(-n+3) td{background-image:var(--gold);-webkit-background-clip:text;background-clip:text;color:transparent}
 h1{margin:0;font-size:clamp(2.6rem,9vw,4.4rem);line-height:1.1;font-weight:700;letter-spacing:.02em;filter:drop-shadow(0 3px 2px #02040e) drop-shadow(0 0 1px #080b1e)}
 .game{margin:0 0 .2rem;font-size:1rem;letter-spacing:.4em;text-transform:uppercase;padding-left:.4em;background-image:var(--silver);opacity:.9}
-.tagline{margin:.9rem 0 0;color:#c9d3e6;font-size:1.05rem}
-header::after{content:"";display:block;width:min(22rem,70%);height:9px;margin:1rem auto 0;background:radial-gradient(circle,#ffcf6b 0 2.5px,transparent 3.5px) center/9px 9px no-repeat,linear-gradient(90deg,transparent,rgba(233,185,73,.75) 42%,transparent 46%,transparent 54%,rgba(233,185,73,.75) 58%,transparent) center/100% 1px no-repeat}
+.tagline{margin:.9rem 0 0;color:#c9d3e6;font-size:1.05rem;text-wrap:balance}
+header::after{content:"";display:block;width:min(26rem,86%);aspect-ratio:360/26;margin:1.1rem auto 0;background:)css";
+    css += LightString();
+    css += R"css( center/100% 100% no-repeat}
 main{display:grid;grid-template-columns:repeat(auto-fit,minmax(min(100%,25rem),1fr));gap:1.5rem;align-items:start;max-width:66rem;margin:0 auto}
 .list{background:linear-gradient(180deg,rgba(12,19,54,.86),rgba(7,11,36,.9));border:1px solid rgba(233,185,73,.28);border-radius:14px;padding:1.1rem 1.1rem 1.2rem;box-shadow:0 10px 30px rgba(2,4,14,.55),inset 0 1px 0 rgba(255,242,176,.08)}
 h2{margin:0;text-align:center;font-size:1.75rem;line-height:1.2;filter:drop-shadow(0 2px 1px #02040e)}
 .period{margin:.25rem 0 .9rem;text-align:center;font-size:.9rem;color:#9fb2e0}
-.empty{margin:1.5rem .5rem 1rem;text-align:center;color:#c9d3e6;font-size:1.1rem}
+.empty{margin:1.5rem .5rem 1rem;text-align:center;color:#c9d3e6;font-size:1.1rem;text-wrap:balance}
 table{width:100%;border-collapse:collapse}
 th{padding:.2rem .45rem .45rem;font-size:.8rem;letter-spacing:.08em;text-transform:uppercase;color:#7d8aa6;border-bottom:1px solid rgba(233,185,73,.35);text-align:left}
 td{padding:.28rem .45rem;background-image:var(--silver);-webkit-background-clip:text;background-clip:text;color:transparent;vertical-align:baseline}

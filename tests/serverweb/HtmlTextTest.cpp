@@ -30,7 +30,10 @@ const TTextCase TEXT_CASES[] = {
     {"umlauts pass unchanged", "Änne Müller", "Änne Müller"},
     {"the euro sign as the game keeps it (code 172) passes", "Preis 5\u00AC", "Preis 5\u00AC"},
     {"characters beyond Latin-1 pass", "\u20AC \U0001F384", "\u20AC \U0001F384"},
-    {"a control character is replaced", "A\x01" "B\tC", "A\uFFFDB\uFFFDC"},
+    {"a control character is replaced",
+     "A\x01"
+     "B\tC",
+     "A\uFFFDB\uFFFDC"},
     {"a C1 control (code 128) is replaced, not left to be read as a euro sign", "A\u0080B",
      "A\uFFFDB"},
     {"a lone Latin-1 byte is replaced", "M\xFCller", "M\uFFFDller"},

@@ -1,9 +1,11 @@
 // server_page_preview DIR [--empty]: writes the table page for a fixed set of rows to
 // DIR/index.html and the files it loads under DIR/schrift/, as the server would serve them, so
 // that a browser can show it from a plain file server. --empty leaves both lists empty.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,15 +18,36 @@ constexpr int64_t CHRISTMAS_EVE = 1798135200; // 24.12.2026 18:00 UTC
 constexpr int32_t DAY = 86400;
 
 // Hostile names among ordinary ones; the browser test looks for them by their text.
-const char* const SEASON_NAMES[] = {
-    "Christkind", "Rudolph",  "Änne Müller", "Jörg",   "Weihnachtsmann",
-    "Grüße",      "Yvonne",   "<script>alert(1)</script>", "Quirin", "Zoë",
-    "Björn-Jürgen", "<img src=x onerror=alert(1)>", "\"&'", "Preis 5\u00AC",
-    "Zwanzig Zeichen lang", "Knecht Ruprecht", "Frau Holle", "Lebkuchen", "Schneeflocke",
-    "Nussknacker", "Tannenbaum", "Glühwein", "Spekulatius", "Stollen"};
+const char* const SEASON_NAMES[] = {"Christkind",
+                                    "Rudolph",
+                                    "Änne Müller",
+                                    "Jörg",
+                                    "Weihnachtsmann",
+                                    "Grüße",
+                                    "Yvonne",
+                                    "<script>alert(1)</script>",
+                                    "Quirin",
+                                    "Zoë",
+                                    "Björn-Jürgen",
+                                    "<img src=x onerror=alert(1)>",
+                                    "\"&'",
+                                    "Preis 5\u00AC",
+                                    "Zwanzig Zeichen lang",
+                                    "Knecht Ruprecht",
+                                    "Frau Holle",
+                                    "Lebkuchen",
+                                    "Schneeflocke",
+                                    "Nussknacker",
+                                    "Tannenbaum",
+                                    "Glühwein",
+                                    "Spekulatius",
+                                    "Stollen"};
 
-const char* const ALL_TIME_NAMES[] = {"Rentier", "Polarstern", "Schlittenhund", "Zimtstern",
-                                      "Marzipan", "Engelchen", "Wichtel", "Kerze"};
+const char* const ALL_TIME_NAMES[] = {
+    "Rentier",    "Polarstern",   "Schlittenhund", "Zimtstern",     "Marzipan",      "Engelchen",
+    "Wichtel",    "Kerze",        "Mistelzweig",   "Rauschgold",    "Pfefferkuchen", "Eiszapfen",
+    "Schneemann", "Krippenspiel", "Lametta",       "Vanillekipferl"};
+constexpr size_t ALL_TIME_NAME_COUNT = std::size(ALL_TIME_NAMES);
 
 std::vector<TStoredEntry> SeasonRows() {
     std::vector<TStoredEntry> rows;
@@ -38,12 +61,21 @@ std::vector<TStoredEntry> SeasonRows() {
     return rows;
 }
 
+// This season's rows among older ones, best first as the store gives them.
 std::vector<TStoredEntry> AllTimeRows() {
     std::vector<TStoredEntry> rows = SeasonRows();
+    const int32_t newYear2026 = 1767225600;
     for (int i = 0; rows.size() < 100; ++i) {
-        const std::string name = std::string(ALL_TIME_NAMES[i % 8]) + " " + std::to_string(i / 8 + 1);
-        rows.push_back({0, name, 40000 - i * 377, 1767225600 - i * 3 * DAY, 0, 0, 0, false});
+        const std::string name = std::string(ALL_TIME_NAMES[i % ALL_TIME_NAME_COUNT]) +
+                                 (i < static_cast<int>(ALL_TIME_NAME_COUNT)
+                                      ? ""
+                                      : " " + std::to_string(i / ALL_TIME_NAME_COUNT + 1));
+        rows.push_back(
+            {0, name, 131072 - i * 1409, newYear2026 - (i * 37 % 90) * DAY, 0, 0, 0, false});
     }
+    std::stable_sort(rows.begin(), rows.end(), [](const TStoredEntry& a, const TStoredEntry& b) {
+        return a.Score > b.Score;
+    });
     return rows;
 }
 

@@ -41,10 +41,10 @@ std::vector<TStoredEntry> HostileRows() {
 }
 
 // Everything the page itself writes; a name that became markup would add to it.
-const std::set<std::string> PAGE_TAGS = {"html", "head", "meta",  "title",  "style", "body",
-                                         "div",  "header", "p",   "h1",     "main",  "section",
-                                         "h2",   "table", "thead", "tr",    "th",    "tbody",
-                                         "td",   "time",  "footer", "a"};
+const std::set<std::string> PAGE_TAGS = {"html", "head",   "meta",   "title", "style", "body",
+                                         "div",  "header", "p",      "h1",    "main",  "section",
+                                         "h2",   "table",  "thead",  "tr",    "th",    "tbody",
+                                         "td",   "time",   "footer", "a"};
 
 } // namespace
 
@@ -76,7 +76,8 @@ TEST(TablePage, KeepsTheOrderGivenAndNumbersThePlaces) {
 
 TEST(TablePage, ShowsAtMostOneHundredRows) {
     std::vector<TStoredEntry> rows;
-    for (int i = 0; i < TABLE_PAGE_ROWS + 5; ++i) rows.push_back(Entry("P" + std::to_string(i), 1000 - i));
+    for (int i = 0; i < TABLE_PAGE_ROWS + 5; ++i)
+        rows.push_back(Entry("P" + std::to_string(i), 1000 - i));
     const auto places = CellTexts(RenderTablePage({}, rows, CHRISTMAS_2026), "place");
     ASSERT_EQ(places.size(), 100u);
     EXPECT_EQ(places.front(), "1.");
@@ -128,7 +129,8 @@ TEST(TablePage, EmptyListsShowALineInsteadOfATable) {
     const auto tags = TagNames(oneEmpty);
     EXPECT_EQ(std::count(tags.begin(), tags.end(), "table"), 1);
     EXPECT_NE(oneEmpty.find("dieser Saison geschafft"), std::string::npos);
-    EXPECT_EQ(oneEmpty.find("Noch hat es niemand in die Bestenliste geschafft."), std::string::npos);
+    EXPECT_EQ(oneEmpty.find("Noch hat es niemand in die Bestenliste geschafft."),
+              std::string::npos);
 }
 
 TEST(TablePage, IsAGermanHtml5PageForPhonesWithItsOwnFont) {

@@ -23,8 +23,8 @@ TEST(WebAssets, ServesTheFontUnchangedAndCachedForLong) {
     EXPECT_EQ(font->ContentType, "font/ttf");
     const std::string original = FileBytes("assets/art/fonts/Vollkorn-Bold.ttf");
     ASSERT_GT(original.size(), 100000u);
-    EXPECT_TRUE(font->Bytes == original) << "embedded " << font->Bytes.size() << " bytes, file "
-                                         << original.size();
+    EXPECT_TRUE(font->Bytes == original)
+        << "embedded " << font->Bytes.size() << " bytes, file " << original.size();
     EXPECT_NE(font->CacheControl.find("max-age=31536000"), std::string::npos);
 }
 
