@@ -4,7 +4,6 @@
 
 #include "platform/Events.h"
 #include "platform/Graphics.h"
-#include "shell/ShellGlobals.h"
 #include "toolkit/ToolkitGlobals.h"
 
 SoundRef TMusic::JazzMusic;
@@ -42,7 +41,7 @@ int TMusic::Load() {
     return 0;
 }
 
-int TMusic::Control() {
+int TMusic::Control(double blackout, double fieldShown) {
     const int x = UserInput->MouseX();
     const int y = UserInput->MouseY();
     const bool over =
@@ -65,7 +64,7 @@ int TMusic::Control() {
         VolumeDrag = 0;
     }
 
-    const double fade = 1 - BlackoutSlide->Value;
+    const double fade = 1 - blackout;
     const bool active = over || VolumeDrag == 1;
     SetColor(66, 71, 170);
     SetScale(CONTROL_SCALE, CONTROL_SCALE);
@@ -82,7 +81,7 @@ int TMusic::Control() {
                          height, v, 0, BAR_PIXELS - v, height);
     }
 
-    ControlMusic();
+    ControlMusic(blackout, fieldShown);
     return 0;
 }
 
@@ -104,14 +103,14 @@ int TMusic::Miss() {
     return _Play(MissSound);
 }
 
-int TMusic::ControlMusic() {
-    const double fade = 1 - BlackoutSlide->Value;
+int TMusic::ControlMusic(double blackout, double fieldShown) {
+    const double fade = 1 - blackout;
     if (MusicOn == 1 && (!MusicChannel || !MusicChannel->Playing())) {
         MusicChannel = AllocChannel();
         MusicChannel->SetVolume(MasterVolume * fade);
-        if (GameSlide->Value + PracticeSlide->Value > 0) {
+        if (fieldShown > 0) {
             if (HouseMusic) HouseMusic->Play(MusicChannel);
-        } else if (BlackoutSlide->Value < 0.5) {
+        } else if (blackout < 0.5) {
             if (JazzMusic) JazzMusic->Play(MusicChannel);
         }
     }

@@ -8,13 +8,15 @@ class TMusic {
     TMusic() = delete;
 
     static int Load();
-    // Once a frame, after all screens: the control's input and drawing, then the music.
-    static int Control();
+    // Once a frame, after all screens: the control's input and drawing, then the music. The
+    // shell says how dark the picture is (0 to 1, 1 is black) and how far the play field is
+    // shown (0 to 1): the control fades with the picture, the track follows the screen.
+    static int Control(double blackout, double fieldShown);
     static int _Play(const SoundRef& sound);
     static int Drop();
     static int Score();
     static int Miss();
-    static int ControlMusic();
+    static int ControlMusic(double blackout, double fieldShown);
 
     static SoundRef JazzMusic;
     static SoundRef HouseMusic;

@@ -1,7 +1,7 @@
 #pragma once
 // The street's geometry and how far the play field is shown, shared by the world objects.
+#include "field/WorldState.h"
 #include "platform/Degrees.h"
-#include "shell/ShellGlobals.h"
 
 constexpr int HOUSE_COUNT = 5;
 constexpr int TRACK_COUNT = 5;
@@ -20,9 +20,9 @@ constexpr int TrackTop(int track) {
     return 64 + 40 * track;
 }
 
-// How far the play field is shown: GameSlide + PracticeSlide, 0 to 1 (at most one is above 0).
+// How far the play field is shown: GameShown + PracticeShown, 0 to 1 (at most one is above 0).
 inline double FieldVisibility() {
-    return GameSlide->Value + PracticeSlide->Value;
+    return GameShown + PracticeShown;
 }
 
 // How far below its resting place the front layer is at the present visibility: 0 when the

@@ -23,7 +23,7 @@ constexpr int SLED_LENGTH = 40; // rear-to-rear shift for a mirrored sled: 64 - 
 constexpr int HOUSES_AHEAD = 3; // the colour is one of houses d to d + 3
 
 bool LandingCounts() {
-    return GameSlide->Value == 1 || PracticeSlide->Value == 1;
+    return GameShown == 1 || PracticeShown == 1;
 }
 
 } // namespace

@@ -5,20 +5,16 @@
 #include <memory>
 #include <string>
 
+#include "field/WorldState.h"
 #include "platform/TImage.h"
 #include "platform/TTimer.h"
 #include "toolkit/TSlide.h"
 
 class THighscore;
 
-extern int32_t CurrentMillis;  // clock sampled at the start of the frame
-extern int32_t PreviousMillis; // CurrentMillis of the previous frame
-extern int32_t FrameMillis;    // length of the last frame: world movement scales with it
+// The frame clock, the score and the orders are the world's (field/WorldState.h).
 extern std::unique_ptr<TTimer> FrameTimer; // 100 Hz, paces the loop
 
-extern int32_t GameScore;       // points of the current game
-extern int32_t OrdersLeft;      // orders left; a miss takes one
-extern int32_t GiftsLoaded;     // gifts handed to sleds in this game; sleds speed up with it
 extern int32_t GameStartMillis; // clock at the last game start
 extern int32_t GameEndMillis;   // clock when the last scored game ran out of orders
 extern std::string PlayerName;  // last name typed at the name entry, offered again

@@ -93,7 +93,7 @@ int TGame::Frame() {
     GameOverHS();
     Menu();
     Highscore();
-    TMusic::Control();
+    TMusic::Control(BlackoutSlide->Value, GameSlide->Value + PracticeSlide->Value);
     Pointer();
     Flip(0);
     return 0;

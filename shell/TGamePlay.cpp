@@ -15,6 +15,9 @@ constexpr int FRONT_REST_Y = 344; // top of the houses while the play field is f
 }
 
 int TGame::Game() {
+    // The world reads how far it is shown from these, never from the shell's slides.
+    GameShown = GameSlide->Value;
+    PracticeShown = PracticeSlide->Value;
     const double shown = FieldVisibility();
     if (shown == 0) return 0;
     SetAlpha(1);

@@ -47,7 +47,7 @@ TEST_P(MusicStart, PicksTheTrackBySlidesAndPlaysItAtVolumeTimesFade) {
     BlackoutSlide->Value = param.Blackout;
     GameSlide->Value = param.Game;
     PracticeSlide->Value = param.Practice;
-    TMusic::ControlMusic();
+    TMusic::ControlMusic(BlackoutSlide->Value, GameSlide->Value + PracticeSlide->Value);
     // While the window is black a started track is not heard: its volume follows the fade.
     ASSERT_TRUE(TMusic::MusicChannel);
     EXPECT_EQ(TMusic::MusicChannel->Playing(), param.ExpectedHertz != 0 ? 1 : 0);
@@ -86,13 +86,13 @@ TEST(MusicOutput, JazzPlaysToItsEndInAGameThenHouseFollows) {
     TMusicStage stage(tones);
     TMusic::Load();
     BlackoutSlide->Value = 0;
-    TMusic::ControlMusic();
+    TMusic::ControlMusic(BlackoutSlide->Value, GameSlide->Value + PracticeSlide->Value);
     const ChannelRef jazzChannel = TMusic::MusicChannel;
     ASSERT_TRUE(jazzChannel && jazzChannel->Playing());
     GameSlide->Value = 1;
     const Uint64 deadline = SDL_GetTicks64() + 20000;
     while (TMusic::MusicChannel == jazzChannel && SDL_GetTicks64() < deadline) {
-        TMusic::ControlMusic();
+        TMusic::ControlMusic(BlackoutSlide->Value, GameSlide->Value + PracticeSlide->Value);
         SDL_Delay(1);
     }
     ASSERT_NE(TMusic::MusicChannel, jazzChannel);

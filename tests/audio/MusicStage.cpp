@@ -61,5 +61,5 @@ void TMusicStage::ClickAndControl(int x, int y) {
 
 void TMusicStage::Control() {
     UserInput->Update(MilliSecs());
-    TMusic::Control();
+    TMusic::Control(BlackoutSlide->Value, GameSlide->Value + PracticeSlide->Value);
 }
