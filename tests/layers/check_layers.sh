@@ -1,0 +1,37 @@
+#!/bin/bash
+# Every `#include "dir/..."` of a library's folder names a folder the library may use: its
+# own, or one of a library it links, directly or through another.
+#
+#   check_layers.sh ROOT LAYERS
+#
+# LAYERS has a line per library: its folder, then the folders it may include from. A folder
+# holding two libraries may include what either may. Only the folder's own files are read,
+# not its subfolders (platform/sdl is a library of its own).
+set -euo pipefail
+root=$1
+layers=$2
+
+declare -A allowed
+while read -r folder uses; do
+    [[ -n "$folder" ]] || continue
+    allowed[$folder]+=" $folder $uses "
+done <"$layers"
+
+status=0
+for folder in "${!allowed[@]}"; do
+    [[ -d "$root/$folder" ]] || { echo "$folder: no such folder under $root"; status=1; continue; }
+    for file in "$root/$folder"/*.h "$root/$folder"/*.cpp; do
+        [[ -e "$file" ]] || continue
+        while IFS=: read -r line text; do
+            header=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/' <<<"$text")
+            dir=$(dirname "$header")
+            [[ "$dir" == "." ]] && dir=$folder
+            if [[ "${allowed[$folder]}" != *" $dir "* ]]; then
+                echo "${file#"$root"/}:$line: includes \"$header\", but $folder may use only:${allowed[$folder]}"
+                status=1
+            fi
+        done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
+    done
+done
+[[ $status -eq 0 ]] && echo "every include runs downwards (${#allowed[@]} folders)"
+exit $status
