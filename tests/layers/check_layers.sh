@@ -23,11 +23,13 @@ for folder in "${!allowed[@]}"; do
     for file in "$root/$folder"/*.h "$root/$folder"/*.cpp; do
         [[ -e "$file" ]] || continue
         while IFS=: read -r line text; do
-            header=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/' <<<"$text")
-            dir=$(dirname "$header")
-            [[ "$dir" == "." ]] && dir=$folder
+            header=${text#*\"}
+            header=${header%%\"*}
+            dir=$folder
+            [[ "$header" == */* ]] && dir=${header%/*}
             if [[ "${allowed[$folder]}" != *" $dir "* ]]; then
-                echo "${file#"$root"/}:$line: includes \"$header\", but $folder may use only:${allowed[$folder]}"
+                may=$(tr ' ' '\n' <<<"${allowed[$folder]}" | sort -u | tr '\n' ' ')
+                echo "${file#"$root"/}:$line: includes \"$header\", but $folder may use only:$may"
                 status=1
             fi
         done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
