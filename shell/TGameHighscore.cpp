@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "highscores/HighscoreGlobals.h"
@@ -10,6 +11,28 @@
 namespace {
 constexpr int ROW_PITCH = 40;
 constexpr int BUTTON_Y = 520;
+constexpr double ROW_SCALE = 0.6;
+constexpr int NAME_X = 200;
+constexpr int SCORE_RIGHT = 670;
+// The least room between a name and its score. The lettering's glow reaches some pixels past
+// a glyph's advance, so this is more than the gap the eye needs.
+constexpr int NAME_GAP = 12;
+
+// A name that would reach into its score is drawn narrower, just enough to keep the gap;
+// any other name as it is. The row's scale is set when called and again afterwards.
+void DrawName(TBitmapFont& font, const std::string& name, int y, int scoreLeft) {
+    const int room = std::max(scoreLeft - NAME_GAP - NAME_X, 1);
+    const int width = font.GetWidth(name);
+    if (width <= room) {
+        font.Draw(name, NAME_X, y, ALIGN_LEFT);
+        return;
+    }
+    // The measured width is truncated: one pixel more keeps the real one inside the room.
+    SetScale(ROW_SCALE * room / (width + 1), ROW_SCALE);
+    font.Draw(name, NAME_X, y, ALIGN_LEFT);
+    SetScale(ROW_SCALE, ROW_SCALE);
+}
+
 } // namespace
 
 int TGame::Highscore() {
@@ -27,7 +50,7 @@ int TGame::Highscore() {
 
     SetColor(255, 255, 255);
     SetAlpha(local + online);
-    SetScale(0.6, 0.6);
+    SetScale(ROW_SCALE, ROW_SCALE);
     int place = 1;
     shown->List.ForEach([&](const THighscore& entry) {
         // Gold for the entry just made, or for every row when none was.
@@ -35,8 +58,9 @@ int TGame::Highscore() {
             !HighlightedEntry || HighlightedEntry.get() == &entry ? *GoldFont : *SilverFont;
         const int y = 30 + ROW_PITCH * place;
         font.Draw(std::to_string(place) + ".", 130, y, ALIGN_LEFT);
-        font.Draw(entry.Name, 200, y, ALIGN_LEFT);
-        font.Draw(std::to_string(entry.Score), 670, y, ALIGN_RIGHT);
+        const std::string score = std::to_string(entry.Score);
+        DrawName(font, entry.Name, y, SCORE_RIGHT - font.GetWidth(score));
+        font.Draw(score, SCORE_RIGHT, y, ALIGN_RIGHT);
         ++place;
     });
 

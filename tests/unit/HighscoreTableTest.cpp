@@ -17,6 +17,15 @@ constexpr int OPEN = 160;         // "Bestenliste" clicked
 constexpr int SHOWN = OPEN + 150; // the local view is fully shown
 const std::string GOLD = "grafiken/Schrift-Gold.png", SILVER = "grafiken/Schrift-Silber.png";
 
+// Opens the table with the local list holding these entries, in this order.
+void OpenTableWith(Replay& replay, const std::vector<std::shared_ptr<THighscore>>& made) {
+    replay.Before(OPEN, [made] {
+        LocalHighscores->List.Clear();
+        for (const auto& entry : made) LocalHighscores->List.AddLast(entry);
+        Replay::Click(400, 340);
+    });
+}
+
 // Opens the table with the local list holding `entries` games, best first.
 std::vector<std::shared_ptr<THighscore>> OpenTable(Replay& replay, int entries) {
     std::vector<std::shared_ptr<THighscore>> made;
@@ -24,11 +33,7 @@ std::vector<std::shared_ptr<THighscore>> OpenTable(Replay& replay, int entries) 
         made.push_back(
             THighscore::Create(1000 - 10 * i, "Spieler " + std::to_string(i + 1), 0, 0, 0, 0));
     }
-    replay.Before(OPEN, [made] {
-        LocalHighscores->List.Clear();
-        for (const auto& entry : made) LocalHighscores->List.AddLast(entry);
-        Replay::Click(400, 340);
-    });
+    OpenTableWith(replay, made);
     return made;
 }
 
@@ -190,4 +195,83 @@ TEST(HighscoreTable, OnlineShowsTheServersTableAfterAChangeOverThatDrawsNothingA
     const std::string request = server.Request();
     EXPECT_NE(request.find("POST /xmq/highscore.php"), std::string::npos);
     EXPECT_NE(request.find("game=xmq&score_0=1000&name_0=Spieler%201&"), std::string::npos);
+}
+
+namespace {
+
+struct TNameCase {
+    const char* Why;
+    std::string Name;
+    int Score;
+    bool Narrower;
+};
+
+} // namespace
+
+// A name too long for its row is drawn narrower, to end a little left of its score; every
+// other name, and every place and score, as always. With the game's fonts a "W" advances 44
+// pixels and a digit 25, at the table's scale 0.6 26.4 and 15.
+TEST(HighscoreTable, ANameTooLongForItsRowIsDrawnNarrowerToEndLeftOfItsScore) {
+    const std::vector<TNameCase> cases = {
+        {"a short name", "Spieler 1", 1000, false},
+        {"fifteen W end 14 pixels left of the score", std::string(15, 'W'), 1000, false},
+        {"sixteen W would reach into it", std::string(16, 'W'), 1000, true},
+        {"twenty W would run on into the moon", std::string(20, 'W'), 1000, true},
+        {"the longest score leaves less room", std::string(20, 'W'), 2147483647, true},
+        {"a short name beside the longest score", "Elfe", 2147483647, false},
+    };
+    ScratchDirectory scratch;
+    Replay replay;
+    std::vector<std::shared_ptr<THighscore>> made;
+    for (const TNameCase& row : cases) {
+        made.push_back(THighscore::Create(row.Score, row.Name, 0, 0, 0, 0));
+    }
+    OpenTableWith(replay, made);
+    // Silver rows as well as a gold one.
+    replay.Before(SHOWN, [made] { HighlightedEntry = made[3]; });
+    replay.After(SHOWN, [&cases] {
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const TNameCase& row = cases[i];
+            SCOPED_TRACE(row.Why);
+            const double y = 30 + 40 * double(i + 1);
+            const std::string& path = i == 3 ? GOLD : SILVER;
+            const TBitmapFont& font = i == 3 ? *GoldFont : *SilverFont;
+            std::vector<TDrawCommand> quads;
+            for (const TDrawCommand& draw : DrawsOf(Headless::LastFrame(), path)) {
+                if (draw.Y == y) quads.push_back(draw);
+            }
+            const std::string place = std::to_string(i + 1) + ".";
+            const std::string score = std::to_string(row.Score);
+            ASSERT_EQ(TextAt(Headless::LastFrame(), path, y), place + row.Name + score);
+            const auto nameBegin = quads.begin() + long(place.size());
+            const std::vector<TDrawCommand> name(nameBegin, nameBegin + long(row.Name.size()));
+            const std::vector<TDrawCommand> digits(nameBegin + long(row.Name.size()), quads.end());
+
+            // The place and the score as always: at scale 0.6, the score ending at x 670.
+            EXPECT_EQ(quads.front().X, 130);
+            for (const TDrawCommand& draw : quads) EXPECT_EQ(draw.ScaleY, 0.6);
+            for (const TDrawCommand& draw : digits) EXPECT_EQ(draw.ScaleX, 0.6);
+            const double scoreLeft = digits.front().X;
+            EXPECT_NEAR(digits.back().X + font._CharWidth[size_t(score.back())] * 0.6, 670, 1.0);
+
+            // The name from x 200, its end where its last glyph advances to.
+            EXPECT_EQ(name.front().X, 200);
+            const double scaleX = name.front().ScaleX;
+            double pen = 200;
+            for (size_t c = 0; c < name.size(); ++c) {
+                EXPECT_EQ(name[c].ScaleX, scaleX);
+                EXPECT_NEAR(name[c].X, pen, 1e-9) << "glyph " << c;
+                pen += font._CharWidth[size_t(row.Name[c])] * scaleX;
+            }
+            if (row.Narrower) {
+                EXPECT_LT(scaleX, 0.6);
+                EXPECT_LE(pen, scoreLeft - 10) << "a small gap before the score";
+                EXPECT_GE(pen, scoreLeft - 16) << "no narrower than the room asks";
+            } else {
+                EXPECT_EQ(scaleX, 0.6) << "drawn as always";
+                EXPECT_LE(pen, scoreLeft - 10);
+            }
+        }
+    });
+    replay.Run(SHOWN);
 }
