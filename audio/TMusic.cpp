@@ -57,12 +57,14 @@ int TMusic::Control(double blackout, double fieldShown) {
     }
 
     const bool overBar = x >= BAR_LEFT && x < BAR_RIGHT && y >= CONTROL_TOP && y < CONTROL_BOTTOM;
-    if (UserInput->MouseDown(MOUSE_LEFT) && (overBar || VolumeDrag == 1)) {
+    // Holding the button on the bar starts a drag; the drag lasts while it is held.
+    const bool dragging = UserInput->MouseDown(MOUSE_LEFT) && (overBar || VolumeDrag == 1);
+    // A quick click or a tap is pressed and released between two frames: no frame sees the
+    // button held, but the hit on the bar sets the volume all the same.
+    if (dragging || (overBar && UserInput->MouseHit(MOUSE_LEFT))) {
         MasterVolume = std::clamp(double(x - BAR_LEFT) / BAR_WIDTH, 0.0, 1.0);
-        VolumeDrag = 1;
-    } else if (!UserInput->MouseDown(MOUSE_LEFT)) {
-        VolumeDrag = 0;
     }
+    VolumeDrag = dragging ? 1 : 0;
 
     const double fade = 1 - blackout;
     const bool active = over || VolumeDrag == 1;

@@ -137,22 +137,29 @@ INSTANTIATE_TEST_SUITE_P(
                     TBarCase{"black", 0.5, 20, 20, 1, 32, 1.0, 0.4}),
     [](const testing::TestParamInfo<TBarCase>& param) { return std::string(param.param.Name); });
 
-// --- Clicks on the icons ---------------------------------------------------------------
+// --- Clicks on the control -------------------------------------------------------------
 
 namespace {
 
 struct TClickCase {
     int X, Y;
     int EffectsOn, MusicOn; // after the click
+    double Volume;          // after the click
 };
+
+constexpr double V = START_VOLUME;
 
 } // namespace
 
-TEST_F(Music, ClicksToggleOnlyInsideTheirIconSquares) {
+// A click is a press and a release between two frames, as a quick click or a touchpad tap
+// comes: the frame sees the hit but never the button held.
+TEST_F(Music, ClicksToggleTheIconsAndSetTheVolumeOnlyInsideTheirAreas) {
     const std::vector<TClickCase> cases = {
-        {10, 10, 0, 1}, {33, 33, 0, 1},  {9, 20, 1, 1},   {20, 9, 1, 1},   {20, 34, 1, 1},
-        {34, 20, 1, 1}, {43, 20, 1, 1},  {44, 10, 1, 0},  {67, 33, 1, 0},  {68, 20, 1, 1},
-        {77, 20, 1, 1}, {100, 20, 1, 1}, {125, 20, 1, 1}, {126, 20, 1, 1},
+        {10, 10, 0, 1, V},    {33, 33, 0, 1, V},          {9, 20, 1, 1, V},    {20, 9, 1, 1, V},
+        {20, 34, 1, 1, V},    {34, 20, 1, 1, V},          {43, 20, 1, 1, V},   {44, 10, 1, 0, V},
+        {67, 33, 1, 0, V},    {68, 20, 1, 1, V},          {77, 20, 1, 1, V},   {126, 20, 1, 1, V},
+        {100, 9, 1, 1, V},    {100, 34, 1, 1, V},         {78, 10, 1, 1, 0.0}, {90, 20, 1, 1, 0.25},
+        {102, 20, 1, 1, 0.5}, {125, 33, 1, 1, 47.0 / 48},
     };
     for (const TClickCase& click : cases) {
         SCOPED_TRACE(testing::Message() << "click at " << click.X << ", " << click.Y);
@@ -162,16 +169,23 @@ TEST_F(Music, ClicksToggleOnlyInsideTheirIconSquares) {
         replay.After(FADED_IN, [&] {
             EXPECT_EQ(TMusic::EffectsOn, click.EffectsOn);
             EXPECT_EQ(TMusic::MusicOn, click.MusicOn);
-            // A click is no drag: the volume stays.
-            EXPECT_EQ(TMusic::MasterVolume, START_VOLUME);
+            EXPECT_DOUBLE_EQ(TMusic::MasterVolume, click.Volume);
+            EXPECT_EQ(TMusic::VolumeDrag, 0) << "a click is no drag";
             const std::vector<TDrawCommand> icons = DrawsOf(Headless::LastFrame(), ICONS);
             ASSERT_EQ(icons.size(), 2u);
             EXPECT_EQ(icons[0].X, 10);
             EXPECT_EQ(icons[0].Frame, 3 - click.EffectsOn);
             EXPECT_EQ(icons[1].X, 44);
             EXPECT_EQ(icons[1].Frame, 1 - click.MusicOn);
+            // The bar shows the volume in the frame of the click: its dim part from v on.
+            const std::vector<TDrawCommand> bar = DrawsOf(Headless::LastFrame(), BAR);
+            ASSERT_FALSE(bar.empty());
+            EXPECT_EQ(bar.back().SrcX, int(click.Volume * 64));
         });
-        replay.Run(FADED_IN);
+        // The mouse moving on over the bar without the button changes nothing more.
+        replay.Before(FADED_IN + 1, [&] { Headless::QueueMouseMove(120, 20); });
+        replay.After(FADED_IN + 1, [&] { EXPECT_DOUBLE_EQ(TMusic::MasterVolume, click.Volume); });
+        replay.Run(FADED_IN + 1);
     }
 }
 
