@@ -26,6 +26,13 @@ void EmitPointer(int id, int data, int windowX, int windowY) {
     Emit(id, data, x, y);
 }
 
+// The picture has moved under the pointer (fullscreen moves and grows the window at once):
+// the game's own pointer stays with the real one.
+void FollowPointer() {
+    int x = 0, y = 0;
+    if (PointerOverWindow(x, y)) EmitPointer(EVENT_MOUSEMOVE, 0, x, y);
+}
+
 // F11 and Alt+Enter belong to the window, not the game.
 bool SwitchesFullscreen(const SDL_Keysym& key) {
     return key.sym == SDLK_F11 ||
@@ -58,11 +65,11 @@ void Translate(const SDL_Event& event) {
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) WindowSizeChanged();
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             event.window.event == SDL_WINDOWEVENT_MOVED) {
-            // The picture has moved under the pointer (fullscreen moves and grows the window
-            // at once): the game's own pointer stays with the real one.
-            int x = 0, y = 0;
-            if (PointerOverWindow(x, y)) EmitPointer(EVENT_MOUSEMOVE, 0, x, y);
+            FollowPointer();
         }
+        break;
+    case SDL_SYSWMEVENT:
+        if (WindowSystemEvent(*event.syswm.msg)) FollowPointer();
         break;
     case SDL_KEYDOWN: {
         if (SwitchesFullscreen(event.key.keysym)) {

@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlWindowSize.h"
 
+#include "platform/sdl/SdlX11Window.h"
+
 namespace {
 
 SDL_Window* Tracked = nullptr;
@@ -11,6 +13,7 @@ int WindowedWidth = 0, WindowedHeight = 0;
 
 void TrackWindow(SDL_Window* window, int pictureWidth, int pictureHeight) {
     Tracked = window;
+    TrackX11Window(window);
     Letterbox = TLetterbox(pictureWidth, pictureHeight);
     WindowSizeChanged();
 }
@@ -18,9 +21,25 @@ void TrackWindow(SDL_Window* window, int pictureWidth, int pictureHeight) {
 void WindowSizeChanged() {
     if (!Tracked) return;
     int width = 0, height = 0, drawableWidth = 0, drawableHeight = 0;
-    SDL_GetWindowSize(Tracked, &width, &height);
-    SDL_GL_GetDrawableSize(Tracked, &drawableWidth, &drawableHeight);
+    // On X, only the server's size is what the window shows: without a window manager SDL
+    // takes the screen's size for a fullscreen window nobody has grown. An X window is
+    // drawn in its own pixels.
+    if (X11WindowSize(width, height)) {
+        drawableWidth = width;
+        drawableHeight = height;
+    } else {
+        SDL_GetWindowSize(Tracked, &width, &height);
+        SDL_GL_GetDrawableSize(Tracked, &drawableWidth, &drawableHeight);
+    }
     Letterbox.SetWindow(width, height, drawableWidth, drawableHeight);
+}
+
+bool WindowSystemEvent(const SDL_SysWMmsg& message) {
+    if (!Tracked || !X11WindowConfigured(message)) return false;
+    // A window manager's change comes only this way: SDL, which took the new size already
+    // when it asked for it, says nothing when the size really comes.
+    WindowSizeChanged();
+    return true;
 }
 
 const TLetterbox& WindowLetterbox() {
@@ -50,13 +69,15 @@ void ToggleFullscreen() {
 
 bool PointerOverWindow(int& x, int& y) {
     if (!Tracked) return false;
-    int globalX = 0, globalY = 0, left = 0, top = 0, width = 0, height = 0;
-    SDL_GetGlobalMouseState(&globalX, &globalY);
-    SDL_GetWindowPosition(Tracked, &left, &top);
-    SDL_GetWindowSize(Tracked, &width, &height);
-    x = globalX - left;
-    y = globalY - top;
-    return x >= 0 && y >= 0 && x < width && y < height;
+    // SDL's record of the window's corner is no better than that of its size.
+    if (!X11PointerPosition(x, y)) {
+        int globalX = 0, globalY = 0, left = 0, top = 0;
+        SDL_GetGlobalMouseState(&globalX, &globalY);
+        SDL_GetWindowPosition(Tracked, &left, &top);
+        x = globalX - left;
+        y = globalY - top;
+    }
+    return x >= 0 && y >= 0 && x < Letterbox.WindowWidth() && y < Letterbox.WindowHeight();
 }
 
 void ResizeWindow(int width, int height) {

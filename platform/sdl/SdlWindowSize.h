@@ -10,6 +10,8 @@
 void TrackWindow(SDL_Window* window, int pictureWidth, int pictureHeight);
 // Reads the window's size again, after SDL has told of a change.
 void WindowSizeChanged();
+// An event of the window system itself; true when it has changed the window's size or place.
+bool WindowSystemEvent(const SDL_SysWMmsg& message);
 const TLetterbox& WindowLetterbox();
 // Between the window and desktop fullscreen (F11, Alt+Enter). The game goes on as it was.
 void ToggleFullscreen();

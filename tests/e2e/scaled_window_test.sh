@@ -4,27 +4,6 @@
 # beside it.
 source "$(dirname "$0")/lib.sh"
 
-# Where a point of the 800 by 600 picture lies in a window of the given size: prints "x y".
-scaled() {
-    awk -v x="$1" -v y="$2" -v w="$3" -v h="$4" 'BEGIN {
-        if (w * 600 >= h * 800) { ph = h; pw = int((h * 800 + 300) / 600) } else { pw = w; ph = int((w * 600 + 400) / 800) }
-        px = int((w - pw) / 2); py = int((h - ph) / 2)
-        printf "%d %d\n", px + (x + 0.5) * pw / 800, py + (y + 0.5) * ph / 600
-    }'
-}
-
-# The four buttons show their captions in their scaled places.
-expect_captions() {
-    local shot=$1 w=$2 h=$3 top left bottom right lit
-    for top in 148 228 308 388; do
-        read -r left top_scaled <<<"$(scaled 272 "$top" "$w" "$h")"
-        read -r right bottom <<<"$(scaled 528 $((top + 64)) "$w" "$h")"
-        lit=$(bright_fraction "$shot" "$left" "$top_scaled" $((right - left)) $((bottom - top_scaled)))
-        awk -v lit="$lit" 'BEGIN { exit !(lit > 0.02) }' ||
-            fail "$w by $h: no caption on the button at picture y $top ($lit)"
-    done
-}
-
 start_game
 sleep 2.5 # the menu takes 1500 ms to fade in
 
