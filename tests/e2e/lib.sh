@@ -220,15 +220,20 @@ scaled() {
     }'
 }
 
-# The menu's four buttons show their captions in their scaled places in a screenshot of a
-# window of the given size.
-expect_captions() {
+# Succeeds when the menu's four buttons show their captions in their scaled places in a
+# screenshot of a window of the given size; otherwise prints the first that does not.
+captions_shown() {
     local shot=$1 w=$2 h=$3 top left bottom right lit
     for top in 148 228 308 388; do
         read -r left top_scaled <<<"$(scaled 272 "$top" "$w" "$h")"
         read -r right bottom <<<"$(scaled 528 $((top + 64)) "$w" "$h")"
         lit=$(bright_fraction "$shot" "$left" "$top_scaled" $((right - left)) $((bottom - top_scaled)))
         awk -v lit="$lit" 'BEGIN { exit !(lit > 0.02) }' ||
-            fail "$w by $h: no caption on the button at picture y $top ($lit)"
+            { echo "$w by $h: no caption on the button at picture y $top ($lit)"; return 1; }
     done
+}
+
+expect_captions() {
+    local missing
+    missing=$(captions_shown "$@") || fail "$missing"
 }
