@@ -17,8 +17,11 @@ for score in jazz house; do
   "${python[@]}" "$here/scorecheck.py" "$here/$score.abc" "$work/$score.mid"
 done
 
-# The house track loops: it must end on a bar line (4/4 at the score's tempo).
+# The game starts both tracks again when they end: neither may fall silent at
+# the seam. The house track loops in time as well: it must end on a bar line
+# (4/4 at the score's tempo); the jazz track slows down in its tag and
+# rings into its restart instead.
 house_bar=$(awk -F= '/^Q:1\/4=/ { print 240 / $2; exit }' "$here/house.abc")
-"${python[@]}" "$here/mixcheck.py" "$sound/Tannenwind - Jingle Bells Jazz version.ogg"
-"${python[@]}" "$here/mixcheck.py" --bar "$house_bar" --loop "$sound/Tannenwind - Jingle Bells House version.ogg"
+"${python[@]}" "$here/mixcheck.py" --restarts "$sound/Tannenwind - Jingle Bells Jazz version.ogg"
+"${python[@]}" "$here/mixcheck.py" --restarts --bar "$house_bar" --loop "$sound/Tannenwind - Jingle Bells House version.ogg"
 "${python[@]}" "$here/effectcheck.py" "$sound"/*.ogg -- "$sound/Abwurf.wav" "$sound/Treffer.wav" "$sound/Fehler.wav"

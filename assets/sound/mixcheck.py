@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Guards on a rendered music track, and the figures behind them.
 
-Usage: mixcheck.py [--report] [--bar SECONDS [--loop]] [--sections NAME:BARS,...] FILE.wav|FILE.ogg ...
+Usage: mixcheck.py [--report] [--restarts] [--bar SECONDS [--loop]] [--sections NAME:BARS,...] FILE.wav|FILE.ogg ...
 
 Guards (exit 1 when one fails):
 - folded to mono ((L + R) / 2 on both sides), the track loses at most
@@ -12,7 +12,13 @@ Guards (exit 1 when one fails):
 - integrated loudness MUSIC_LUFS +- 0.5, true peak below -1 dBTP, length
   1.5 to 3 minutes;
 - with --loop, the length is a whole number of bars (within a millisecond),
-  so a track that restarts keeps the groove.
+  so a track that restarts keeps the groove;
+- with --restarts (the game starts the track again when it ends), at most
+  MAX_SEAM_SILENCE_SECONDS of near-silence around the seam: the momentary
+  loudness (400 ms, every 10 ms) of the last and first SEAM_REACH_SECONDS
+  joined as the restart plays them, more than SEAM_SILENCE_DB below the
+  track's median momentary loudness. A last chord that dies away before the
+  file ends leaves the menu silent for seconds at every restart.
 --report adds the L/R correlation, the share of energy per band and, with
 --bar, the loudness of each section (--sections) or of every 8 bars.
 """
@@ -30,6 +36,10 @@ MAX_LOW_IMBALANCE_DB = 1.0
 MUSIC_LUFS = -16.0
 MAX_TRUE_PEAK_DB = -1.0
 MIN_SECONDS, MAX_SECONDS = 90.0, 180.0
+MAX_SEAM_SILENCE_SECONDS = 0.5
+SEAM_SILENCE_DB = 20.0
+SEAM_REACH_SECONDS = 4.0    # before and after the seam
+SEAM_STEP_SECONDS = 0.01
 BANDS = ((0, 60), (60, 150), (150, 300), (300, 4000), (4000, 22050))
 
 
@@ -68,6 +78,36 @@ def correlation(samples):
     return float((left * right).sum() / math.sqrt((left * left).sum() * (right * right).sum()))
 
 
+def momentary_levels(weighted, rate):
+    """Loudness of the 400 ms window centred on every 10 ms step, of samples
+    that are already K-weighted (a window wholly inside them)."""
+    block = int(round(loudness.BLOCK_SECONDS * rate))
+    step = int(round(SEAM_STEP_SECONDS * rate))
+    energy = np.concatenate([np.zeros((1, weighted.shape[1])), np.cumsum(weighted ** 2, axis=0)])
+    starts = np.arange(0, weighted.shape[0] - block + 1, step)
+    power = ((energy[starts + block] - energy[starts]) / block).sum(axis=1)
+    with np.errstate(divide="ignore"):
+        return -0.691 + 10.0 * np.log10(power), starts + block // 2
+
+
+def seam_silence(samples, rate, weighted):
+    """(seconds of near-silence around the seam, the track's median
+    momentary loudness): the 10 ms steps within SEAM_REACH_SECONDS either
+    side of the seam whose window is more than SEAM_SILENCE_DB below the
+    median. Counted on both sides at once, because a window astride the seam
+    already hears the start and would split one gap into two."""
+    levels, _ = momentary_levels(weighted, rate)
+    median = float(np.median(levels))
+    half_block = int(round(loudness.BLOCK_SECONDS * rate)) // 2
+    reach = min(int(round(SEAM_REACH_SECONDS * rate)) + half_block, samples.shape[0] // 2)
+    # The end followed by the start, K-weighted as one signal so the filter
+    # runs on across the seam as it does when the track restarts.
+    joined = np.concatenate([samples[-reach:], samples[:reach]])
+    seam_levels, _ = momentary_levels(loudness.k_weight(joined, rate), rate)
+    quiet = np.count_nonzero(seam_levels < median - SEAM_SILENCE_DB)
+    return quiet * SEAM_STEP_SECONDS, median
+
+
 def sections_loudness(samples, rate, bar_seconds, sections):
     """[(name, first bar, bars, LUFS)] for consecutive sections from bar 1."""
     result = []
@@ -82,7 +122,7 @@ def sections_loudness(samples, rate, bar_seconds, sections):
     return result
 
 
-def check(path, bar_seconds, loop, sections, report):
+def check(path, bar_seconds, loop, restarts, sections, report):
     samples, rate = loudness.read_any(path)
     seconds = samples.shape[0] / rate
     measured = Measured(samples, rate)
@@ -106,8 +146,16 @@ def check(path, bar_seconds, loop, sections, report):
         off = abs(bars - round(bars)) * bar_seconds
         if off > 0.001:
             faults.append(f"{bars:.3f} bars long: ends {off * 1000:.0f} ms off a bar line")
+    seam_text = ""
+    if restarts:
+        silence, median = seam_silence(samples, rate, measured.weighted)
+        seam_text = f", {silence:.2f} s near-silent around the seam"
+        if silence > MAX_SEAM_SILENCE_SECONDS:
+            faults.append(f"{silence:.2f} s around the seam more than {SEAM_SILENCE_DB:.0f} dB below its median "
+                          f"momentary loudness ({median:.1f} LUFS): at most {MAX_SEAM_SILENCE_SECONDS} s")
     print(f"{path}: {seconds:.3f} s, {lufs:.1f} LUFS, true peak {peak:.2f} dBTP, mono fold -{mono:.2f} dB, "
-          f"low band L/R {low:+.2f} dB" + (f", {seconds / bar_seconds:.3f} bars" if bar_seconds else ""), flush=True)
+          f"low band L/R {low:+.2f} dB" + (f", {seconds / bar_seconds:.3f} bars" if bar_seconds else "") + seam_text,
+          flush=True)
     if report:
         total = measured.band(0.0, rate).sum()
         shares = ", ".join(f"{lo}-{hi} Hz {10 * math.log10(measured.band(lo, hi).sum() / total):.1f} dB"
@@ -127,12 +175,13 @@ def main():
     parser.add_argument("--report", action="store_true")
     parser.add_argument("--bar", type=float, default=0.0, help="bar length in seconds")
     parser.add_argument("--loop", action="store_true", help="the track must end on a bar line")
+    parser.add_argument("--restarts", action="store_true", help="the track starts again when it ends")
     parser.add_argument("--sections", default="", help="NAME:BARS,... from bar 1")
     args = parser.parse_args()
     sections = [(part.split(":")[0], int(part.split(":")[1])) for part in args.sections.split(",") if part]
     failed = False
     for path in args.files:
-        for fault in check(path, args.bar, args.loop, sections, args.report):
+        for fault in check(path, args.bar, args.loop, args.restarts, sections, args.report):
             print(f"{path}: {fault}", file=sys.stderr)
             failed = True
     if failed:

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Renders a humanised score to a finished 16-bit WAV.
 
-Usage: render.py SCORE.abc SCORE.mid SOUNDFONT OUT.wav [--loop]
+Usage: render.py SCORE.abc SCORE.mid SOUNDFONT OUT.wav [--loop [--ring]]
 
 Voices with a line "% render: mono" after their V: line (leads and basses
 whose presets are built from two detuned, partly opposed channels) are
@@ -9,7 +9,10 @@ rendered in a pass of their own and only its left channel is used, in the
 middle: folded to mono they can then neither cancel nor lean to one side.
 All other voices share one stereo pass. With --loop the track ends exactly
 on the bar line after the last note (the file restarts in time), otherwise
-on the last audible sample.
+on the last audible sample. With --ring as well, what still sounds after
+that bar line (a last chord held on) is not dropped but mixed into the
+start, so the chord rings on into the restart instead of dying away in
+seconds of near-silence at the end of the file.
 """
 import copy
 import os
@@ -56,10 +59,21 @@ def loop_frames(midi):
     return int(round(midi.seconds((last_start // bar + 1) * bar) * RATE))
 
 
+def ring_into_start(samples, length):
+    """The first length frames, with the frames after them added onto the
+    start: played again and again, the file sounds as the whole rendering
+    would, each time its tail over the next start."""
+    looped = samples[:length].copy()
+    tail = samples[length:length + length]
+    looped[:tail.shape[0]] += tail
+    return looped
+
+
 def main(argv):
     loop = "--loop" in argv
-    argv = [arg for arg in argv if arg != "--loop"]
-    if len(argv) != 4:
+    ring = "--ring" in argv
+    argv = [arg for arg in argv if arg not in ("--loop", "--ring")]
+    if len(argv) != 4 or (ring and not loop):
         sys.exit(__doc__)
     abc_path, midi_path, soundfont, target = argv
     midi = midifile.read(midi_path)
@@ -74,6 +88,8 @@ def main(argv):
             samples = np.pad(samples, ((0, frames - samples.shape[0]), (0, 0)))
             samples = samples + np.pad(centre, ((0, frames - centre.shape[0]), (0, 0)))
     length = loop_frames(midi) if loop else None
+    if ring:
+        samples = ring_into_start(samples, length)
     write_wav16(target, master.master_music(samples, RATE, length), RATE)
 
 

@@ -71,7 +71,9 @@ expect pass "each voice in range, the drum channel set once" guard mended
 
 # Music: a minute and a half of a tone with a kick-like low note; the lead
 # in opposite phase on the two sides, the bass leaning to one side, or both
-# sound as they should.
+# sound as they should. Then a last chord that dies away for seconds before
+# the file ends (silence at every restart), and its twin cut on the bar line
+# after the chord with the chord's tail mixed into the start (render.py).
 GUARDS_HERE="$here" "${python[@]}" - "$work" <<'PY'
 import os
 import sys
@@ -80,6 +82,7 @@ sys.path.insert(0, os.environ["GUARDS_HERE"])
 import numpy as np
 
 import loudness
+import render
 from wavio import write_wav16
 
 work = sys.argv[1]
@@ -98,10 +101,22 @@ def write(name, left, right):
 write("good.wav", lead + bass, lead + bass)
 write("antiphase.wav", lead + bass, -lead + bass)
 write("leaning.wav", lead + 1.2 * bass, lead + 0.8 * bass)
+
+# A vibraphone-like chord struck on the bar line after 90 s, fading by 20 dB
+# in 2.3 s and left to ring for 5 s; a bar is 1.6 s.
+body = (lead + bass)[:90 * rate]
+ring = np.arange(5 * rate) / rate
+chord = 0.4 * np.exp(-ring) * sum(np.sin(2 * np.pi * f * ring) for f in (440.0, 554.4, 659.3)) / 3
+fading = np.concatenate([body, chord])
+write("fading.wav", fading, fading)
+rung = render.ring_into_start(np.stack([fading, fading], axis=1), int(91.6 * rate))
+write("rung.wav", rung[:, 0], rung[:, 1])
 PY
 expect pass "a centred mix" "${python[@]}" "$here/mixcheck.py" "$work/good.wav"
 expect fail "a lead whose channels cancel" "${python[@]}" "$here/mixcheck.py" "$work/antiphase.wav"
 expect fail "a bass leaning to one side" "${python[@]}" "$here/mixcheck.py" "$work/leaning.wav"
+expect fail "a last chord dying away before the restart" "${python[@]}" "$here/mixcheck.py" --restarts "$work/fading.wav"
+expect pass "the last chord ringing into the restart" "${python[@]}" "$here/mixcheck.py" --restarts "$work/rung.wav"
 
 if ((failures)); then
   echo "$failures guard test(s) failed" >&2
