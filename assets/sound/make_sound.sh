@@ -26,7 +26,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"
 
-# score name, output file, title tag, render options (--loop)
+# score name, output file, title tag, render options (--loop, --ring)
 render_track() {
   local score="$here/$1.abc"
   abc2midi "$score" -o "$work/$1-written.mid" >/dev/null
@@ -36,7 +36,7 @@ render_track() {
   oggenc -Q -s 1 -q 5 -a Tannenwind -t "$3" -o "$out/$2" "$work/$1.wav"
 }
 
-render_track jazz "Tannenwind - Jingle Bells Jazz version.ogg" "Jingle Bells (Jazz version)"
+render_track jazz "Tannenwind - Jingle Bells Jazz version.ogg" "Jingle Bells (Jazz version)" --loop --ring
 render_track house "Tannenwind - Jingle Bells House version.ogg" "Jingle Bells (House version)" --loop
 "${python[@]}" "$here/effects.py" "$out"
 
