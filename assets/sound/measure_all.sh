@@ -1,10 +1,10 @@
 #!/bin/bash
 # Every figure of MEASUREMENTS.md, measured again on the files in SOUNDDIR
 # from the scores beside this script: what each voice sounds and how it is
-# played (from the MIDI), how the tracks survive a mono speaker and how loud
-# each section is, the effects alone and over the music, and the voices that
-# the faults were about rendered alone (needs FluidSynth and the soundfont;
-# several minutes of CPU).
+# played (from the MIDI), how the tracks survive a mono speaker, how loud
+# each section is and how quiet each gets where it restarts, the effects
+# alone and over the music, and the voices that the faults were about
+# rendered alone (needs FluidSynth and the soundfont; several minutes of CPU).
 # Usage: assets/sound/measure_all.sh [SOUNDDIR] [SOUNDFONT]
 set -euo pipefail
 
@@ -24,10 +24,10 @@ house_bar=$(awk -F= '/^Q:1\/4=/ { print 240 / $2; exit }' "$here/house.abc")
 
 "${python[@]}" "$here/measure_score.py" "$here/jazz.abc" "$work/jazz.mid" --lead 1 --comp 2
 "${python[@]}" "$here/measure_score.py" "$here/house.abc" "$work/house.mid" --tune 1 2
-"${python[@]}" "$here/mixcheck.py" --report --bar "$jazz_bar" \
+"${python[@]}" "$here/mixcheck.py" --report --restarts --bar "$jazz_bar" \
   --sections intro:8,verse:16,chorus:16,solo:16,head-out:16,tag:5 \
   "$sound/Tannenwind - Jingle Bells Jazz version.ogg" || true
-"${python[@]}" "$here/mixcheck.py" --report --bar "$house_bar" --loop \
+"${python[@]}" "$here/mixcheck.py" --report --restarts --bar "$house_bar" --loop \
   "$sound/Tannenwind - Jingle Bells House version.ogg" || true
 "${python[@]}" "$here/effectcheck.py" --report "$sound"/*.ogg -- \
   "$sound/Abwurf.wav" "$sound/Treffer.wav" "$sound/Fehler.wav" || true
