@@ -1,6 +1,9 @@
 #include "highscores/THighscoreList.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "highscores/HighscoreGlobals.h"
 #include "highscores/HighscoreReply.h"
@@ -27,22 +30,49 @@ std::string FileSizedName(const std::string& name) {
     return EncodeUtf8(characters);
 }
 
-// One record: score, name length, name (a byte per character), timestamp, the two game
-// identifiers and the checksum. Null when the file ends before the record does.
-std::shared_ptr<THighscore> ReadRecord(TReadStream& stream) {
-    int32_t score = 0, timestamp = 0, uid1 = 0, uid2 = 0, checksum = 0;
+// One record into entry: score, name length, name (a byte per character), timestamp, the two
+// game identifiers and the checksum; bytes is room for the name's bytes. False when the file
+// ends before the record does.
+bool ReadRecord(TReadStream& stream, THighscore& entry, std::string& bytes) {
     uint8_t length = 0;
-    std::string bytes;
-    if (!stream.ReadInt(score) || !stream.ReadByte(length) || !stream.ReadBytes(length, bytes) ||
-        !stream.ReadInt(timestamp) || !stream.ReadInt(uid1) || !stream.ReadInt(uid2) ||
-        !stream.ReadInt(checksum)) {
-        return nullptr;
+    if (!stream.ReadInt(entry.Score) || !stream.ReadByte(length) ||
+        !stream.ReadBytes(length, bytes) || !stream.ReadInt(entry.Timestamp) ||
+        !stream.ReadInt(entry.UID1) || !stream.ReadInt(entry.UID2) ||
+        !stream.ReadInt(entry.Checksum)) {
+        return false;
     }
     // Each byte is the character of that code.
-    std::string name;
-    for (char byte : bytes) AppendUtf8(name, char32_t(static_cast<unsigned char>(byte)));
-    return THighscore::Create(score, name, timestamp, uid1, uid2, checksum);
+    entry.Name.clear();
+    for (char byte : bytes) AppendUtf8(entry.Name, char32_t(static_cast<unsigned char>(byte)));
+    return true;
 }
+
+// Keeps, of the records offered in file order, exactly those that a sort of all of them
+// would put in the first ten places, in file order. The sort puts the higher score first and,
+// of equal scores, the later record, so a record offered now goes in whenever it scores at
+// least as much as the lowest kept one, and the one it displaces is the earliest of the
+// lowest. However long the file, no more than ten entries are held.
+class TBestRecords {
+  public:
+    void Offer(const THighscore& record) {
+        if (Kept.size() < size_t(HIGHSCORE_PLACES)) {
+            Kept.push_back(record);
+            return;
+        }
+        // The first of the lowest is the earliest of them: Kept is in file order.
+        auto lowest = std::min_element(
+            Kept.begin(), Kept.end(),
+            [](const THighscore& a, const THighscore& b) { return a.Score < b.Score; });
+        if (record.Score < lowest->Score) return;
+        std::rotate(lowest, lowest + 1, Kept.end());
+        Kept.back() = record;
+    }
+
+    std::vector<THighscore>& Records() { return Kept; }
+
+  private:
+    std::vector<THighscore> Kept;
+};
 
 // The length byte always counts exactly the name bytes that follow it, so a record never
 // throws the ones after it out of step. Insert cuts a name to the length the file can hold
@@ -94,11 +124,19 @@ int THighscoreList::Load() {
     List.Clear();
     TReadStream stream;
     if (!stream.Open(HIGHSCORE_FILE)) return 0;
-    // A file that ends inside a record keeps the whole records before it.
-    while (std::shared_ptr<THighscore> entry = ReadRecord(stream)) {
-        if (entry->Check()) List.AddLast(entry);
+    // Only the best ten are kept while reading, so a file of any length loads in the same
+    // little memory. A file that ends inside a record keeps the whole records before it.
+    TBestRecords best;
+    THighscore record;
+    std::string bytes;
+    while (ReadRecord(stream, record, bytes)) {
+        if (record.Check()) best.Offer(record);
     }
     stream.Close();
+    // In file order, so that the sort orders the ties as it would have among all records.
+    for (THighscore& entry : best.Records()) {
+        List.AddLast(std::make_shared<THighscore>(std::move(entry)));
+    }
     Sort();
     return 0;
 }

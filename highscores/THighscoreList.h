@@ -28,12 +28,17 @@ class THighscoreList {
                                        int32_t uid2);
     // 1 when a game with this score earns a place in the list, else 0.
     int Record(int32_t score) const;
-    // Replaces the list with the entries of "highscore.dat" that pass their check. A missing
-    // or unreadable file gives an empty list; a file that ends inside a record keeps the
-    // records before it. Never writes the file.
+    // Replaces the list with the best ten entries of "highscore.dat" that pass their check,
+    // ordered as Sort orders all of them; only those ten are held while reading, so a file of
+    // any length loads in the same little memory. A missing or unreadable file, or anything
+    // but a regular file in its place (a pipe, a device), gives an empty list; a file that
+    // ends inside a record keeps the records before it. Never writes the file.
     int Load();
     // Replaces "highscore.dat" with the list, whole or not at all; a failure leaves the old
-    // file as it was and is not reported.
+    // file as it was and is not reported. A file the player could not open for writing (or
+    // not a regular file) gets nothing written; through a link, the file the link points to
+    // is replaced and the link stays. A temporary file left by a kill during an earlier save
+    // is cleared away here.
     int Save();
     // Best first, ties in the reverse of their order before; then only the best ten stay.
     int Sort();
