@@ -1,6 +1,6 @@
 #include "highscores/THighscore.h"
 
-#include <vector>
+#include <initializer_list>
 
 #include "platform/Utf8.h"
 
@@ -12,11 +12,6 @@ namespace {
 // shifts before it repeats, so neighbouring bytes land on different bits.
 constexpr uint32_t CHECKSUM_STEP = 7;
 constexpr uint32_t CHECKSUM_MODULUS = 25;
-
-void AppendLittleEndian(std::vector<uint8_t>& bytes, int32_t value) {
-    const auto bits = static_cast<uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(uint8_t(bits >> shift));
-}
 
 } // namespace
 
@@ -34,18 +29,20 @@ std::shared_ptr<THighscore> THighscore::Create(int32_t score, const std::string&
 }
 
 int32_t THighscore::CreateChecksum() const {
+    // Byte i goes in shifted by (i * STEP) mod MODULUS, the shift kept as the bytes pass:
+    // reading a long file computes this for every record, so it builds no sequence of bytes.
+    auto sum = static_cast<uint32_t>(Score);
+    uint32_t shift = 0;
+    auto add = [&](uint8_t byte) {
+        sum ^= uint32_t(byte) << shift;
+        shift = (shift + CHECKSUM_STEP) % CHECKSUM_MODULUS;
+    };
     // A character counts with its low eight bits only, as the file keeps it: a name read back
     // from the file still matches.
-    std::vector<uint8_t> bytes;
-    for (char32_t character : DecodeUtf8(Name)) bytes.push_back(uint8_t(character & 0xFF));
-    AppendLittleEndian(bytes, Timestamp);
-    AppendLittleEndian(bytes, UID1);
-    AppendLittleEndian(bytes, UID2);
-
-    auto sum = static_cast<uint32_t>(Score);
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const auto shift = static_cast<uint32_t>((i * CHECKSUM_STEP) % CHECKSUM_MODULUS);
-        sum ^= uint32_t(bytes[i]) << shift;
+    for (char32_t character : DecodeUtf8(Name)) add(uint8_t(character & 0xFF));
+    for (const int32_t value : {Timestamp, UID1, UID2}) {
+        const auto bits = static_cast<uint32_t>(value);
+        for (int byte = 0; byte < 32; byte += 8) add(uint8_t(bits >> byte));
     }
     return static_cast<int32_t>(sum);
 }
