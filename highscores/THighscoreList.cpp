@@ -48,30 +48,46 @@ bool ReadRecord(TReadStream& stream, THighscore& entry, std::string& bytes) {
 }
 
 // Keeps, of the records offered in file order, exactly those that a sort of all of them
-// would put in the first ten places, in file order. The sort puts the higher score first and,
-// of equal scores, the later record, so a record offered now goes in whenever it scores at
-// least as much as the lowest kept one, and the one it displaces is the earliest of the
-// lowest. However long the file, no more than ten entries are held.
+// would put in the first ten places. The sort puts the higher score first and, of equal
+// scores, the later record, so a record offered now goes in whenever it scores at least as
+// much as the lowest kept one, and takes the place of the earliest of the lowest. However
+// long the file, no more than ten entries are held, each copied into its place.
 class TBestRecords {
   public:
     void Offer(const THighscore& record) {
+        const uint64_t order = Offered++;
         if (Kept.size() < size_t(HIGHSCORE_PLACES)) {
-            Kept.push_back(record);
+            Kept.push_back({record, order});
             return;
         }
-        // The first of the lowest is the earliest of them: Kept is in file order.
-        auto lowest = std::min_element(
-            Kept.begin(), Kept.end(),
-            [](const THighscore& a, const THighscore& b) { return a.Score < b.Score; });
-        if (record.Score < lowest->Score) return;
-        std::rotate(lowest, lowest + 1, Kept.end());
-        Kept.back() = record;
+        TKept* lowest = &Kept.front();
+        for (TKept& kept : Kept) {
+            if (kept.Entry.Score < lowest->Entry.Score ||
+                (kept.Entry.Score == lowest->Entry.Score && kept.Order < lowest->Order)) {
+                lowest = &kept;
+            }
+        }
+        if (record.Score < lowest->Entry.Score) return;
+        lowest->Entry = record;
+        lowest->Order = order;
     }
 
-    std::vector<THighscore>& Records() { return Kept; }
+    // Hands the kept records to list in file order, so that its sort orders the ties as it
+    // would have among all records.
+    void AppendTo(TList<THighscore>& list) {
+        std::sort(Kept.begin(), Kept.end(),
+                  [](const TKept& a, const TKept& b) { return a.Order < b.Order; });
+        for (TKept& kept : Kept) list.AddLast(std::make_shared<THighscore>(std::move(kept.Entry)));
+        Kept.clear();
+    }
 
   private:
-    std::vector<THighscore> Kept;
+    struct TKept {
+        THighscore Entry;
+        uint64_t Order; // place in the file among the valid records
+    };
+    std::vector<TKept> Kept;
+    uint64_t Offered = 0;
 };
 
 // The length byte always counts exactly the name bytes that follow it, so a record never
@@ -133,10 +149,7 @@ int THighscoreList::Load() {
         if (record.Check()) best.Offer(record);
     }
     stream.Close();
-    // In file order, so that the sort orders the ties as it would have among all records.
-    for (THighscore& entry : best.Records()) {
-        List.AddLast(std::make_shared<THighscore>(std::move(entry)));
-    }
+    best.AppendTo(List);
     Sort();
     return 0;
 }
