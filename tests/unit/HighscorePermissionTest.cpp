@@ -108,10 +108,12 @@ TEST(HighscorePermission, AFileThePlayerCannotWriteKeepsAllItsEntries) {
         if (run == NOT_ENFORCED) GTEST_SKIP() << "this user is not held to the file's mode";
         EXPECT_EQ(run, PASSED);
 
-        EXPECT_EQ(ReadFileBytes(path), TenRecords());
         struct stat info {};
         ASSERT_EQ(stat(path.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, c.Mode);
+        // Readable again, for a test run by the player's own user.
+        ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+        EXPECT_EQ(ReadFileBytes(path), TenRecords());
         // No temporary file is left for a save that never happened.
         EXPECT_EQ(PlayerDirectoryContent(), std::set<std::string>{FILE_NAME});
     }
