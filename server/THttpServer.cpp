@@ -101,6 +101,14 @@ uint16_t THttpServer::Port() const {
     return Impl->Port;
 }
 
+uint64_t THttpServer::RepliesWritten() const {
+    return Impl->Shared ? Impl->Shared->Written.load() : 0;
+}
+
+int THttpServer::OpenConnections() const {
+    return Impl->Shared ? Impl->Shared->Open.load() : 0;
+}
+
 void THttpServer::Stop() {
     if (Impl->Workers.empty() || Impl->Stopping.exchange(true)) return;
     // On the acceptor's thread: once it is closed no accept can hand out a new connection,

@@ -24,6 +24,10 @@ class THttpServer {
     bool Start(const TServerSettings& settings, const TStoreOpener& openStore, std::string& error);
     // The port listened on (the one the system chose, for port 0).
     uint16_t Port() const;
+    // How many replies have been written whole so far, and how many connections are open
+    // and being read or answered: for watching the server, and for tests that wait for it.
+    uint64_t RepliesWritten() const;
+    int OpenConnections() const;
     // Stops accepting; requests in flight are answered. From any thread, more than once.
     void Stop();
     // Returns once the threads have ended: after Stop, when the last request is done.

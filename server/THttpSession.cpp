@@ -174,6 +174,7 @@ void THttpSession::Send(const TWebAnswer& answer, const std::string& method,
 void THttpSession::OnWritten(beast::error_code error) {
     Log(LogMethod, LogPath,
         error ? "unsent (" + error.message() + ")" : std::to_string(Answered.Status), &Answered);
+    if (!error) Worker.Shared.Written++;
     if (error || Phase == TPhase::Closed) {
         Close();
         return;

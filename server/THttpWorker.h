@@ -17,8 +17,9 @@ struct TServerShared {
         : Settings(settings), Limit(settings.RateLimit) {}
     const TServerSettings Settings;
     TRateLimit Limit;
-    std::atomic<int> Open{0};   // sessions that read a request
-    std::atomic<int> Turned{0}; // sessions that only say 503
+    std::atomic<int> Open{0};         // sessions that read a request
+    std::atomic<int> Turned{0};       // sessions that only say 503
+    std::atomic<uint64_t> Written{0}; // replies written whole
 };
 
 struct THttpWorker {
