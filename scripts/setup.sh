@@ -24,6 +24,8 @@ PACKAGES=(
     abcmidi sox libsox-fmt-base
     # the highscore server's table page, shown in a real browser
     chromium
+    # the highscore server: HTTP on Asio (header-only Boost) and its SQLite store
+    libboost-dev libsqlite3-dev
 )
 
 source scripts/install_missing.sh

@@ -19,7 +19,7 @@ struct TStoredEntry {
     int32_t UID1 = 0;      // the game's two identifiers
     int32_t UID2 = 0;
     int32_t Checksum = 0;
-    bool Hidden = false;   // hidden entries leave every table
+    bool Hidden = false; // hidden entries leave every table
 };
 
 class TScoreStore {

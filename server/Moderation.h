@@ -1,0 +1,11 @@
+#pragma once
+// The operator's commands on the database, without a network surface: list every entry,
+// hide one from every table, show it again.
+#include <ostream>
+
+#include "server/TScoreStore.h"
+#include "server/TServerSettings.h"
+
+// Runs settings.Command on the store; the exit status (0, or 1 with a line on `errors`).
+int RunModeration(const TServerSettings& settings, TScoreStore& store, std::ostream& out,
+                  std::ostream& errors);

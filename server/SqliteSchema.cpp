@@ -1,0 +1,24 @@
+#include "server/SqliteSchema.h"
+
+const std::vector<std::vector<const char*>>& SqliteMigrations() {
+    static const std::vector<std::vector<const char*>> steps = {
+        // 0 -> 1: the entries and the order the tables are read in.
+        {
+            "CREATE TABLE schema_version (version INTEGER NOT NULL)",
+            "INSERT INTO schema_version (version) VALUES (0)",
+            "CREATE TABLE entries ("
+            " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+            " name TEXT NOT NULL,"
+            " score INTEGER NOT NULL,"
+            " made_at INTEGER NOT NULL,"
+            " uid1 INTEGER NOT NULL,"
+            " uid2 INTEGER NOT NULL,"
+            " checksum INTEGER NOT NULL,"
+            " hidden INTEGER NOT NULL DEFAULT 0,"
+            " received_at BIGINT NOT NULL,"
+            " UNIQUE (name, score, made_at, uid1, uid2))",
+            "CREATE INDEX entries_best ON entries (hidden, score DESC, id)",
+        },
+    };
+    return steps;
+}

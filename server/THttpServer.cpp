@@ -1,0 +1,127 @@
+#include "server/THttpServer.h"
+
+#include <atomic>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+
+#include "server/THttpSession.h"
+#include "server/THttpWorker.h"
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+
+struct THttpServer::TImpl {
+    std::unique_ptr<TServerShared> Shared;
+    std::vector<std::unique_ptr<THttpWorker>> Workers;
+    std::optional<tcp::acceptor> Acceptor;
+    std::vector<std::thread> Threads;
+    size_t Next = 0;
+    uint16_t Port = 0;
+    std::atomic<bool> Stopping{false};
+
+    void Accept();
+    void Accepted(tcp::socket socket, THttpWorker& worker);
+};
+
+void THttpServer::TImpl::Accept() {
+    THttpWorker& worker = *Workers[Next];
+    Next = (Next + 1) % Workers.size();
+    // The connection's socket belongs to its worker's context from the start: every handler
+    // of the session runs on that worker's thread, beside that worker's store.
+    auto socket = std::make_shared<tcp::socket>(worker.Io);
+    Acceptor->async_accept(*socket, [this, &worker, socket](boost::system::error_code error) {
+        if (error == asio::error::operation_aborted || Stopping) return;
+        if (!error) Accepted(std::move(*socket), worker);
+        // A failed accept (no file descriptors left, a client gone already) ends only that
+        // connection.
+        Accept();
+    });
+}
+
+void THttpServer::TImpl::Accepted(tcp::socket socket, THttpWorker& worker) {
+    const TServerSettings& settings = Shared->Settings;
+    bool turnAway = false;
+    if (Shared->Open >= settings.MaxConnections) {
+        // Told why in a 503 while there is room for that too; past it, just closed.
+        if (Shared->Turned >= settings.MaxConnections) return;
+        turnAway = true;
+    }
+    auto session = std::make_shared<THttpSession>(std::move(socket), worker, turnAway);
+    asio::post(worker.Io, [session] { session->Start(); });
+}
+
+THttpServer::THttpServer() : Impl(std::make_unique<TImpl>()) {}
+
+THttpServer::~THttpServer() {
+    Stop();
+    Wait();
+}
+
+bool THttpServer::Start(const TServerSettings& requested, const TStoreOpener& openStore,
+                        std::string& error) {
+    TServerSettings settings = requested;
+    boost::system::error_code code;
+    if (!settings.TrustedProxy.empty()) {
+        // Compared as text with the peer's address: both in the same spelling.
+        settings.TrustedProxy = asio::ip::make_address(settings.TrustedProxy, code).to_string();
+    }
+    Impl->Shared = std::make_unique<TServerShared>(settings);
+    for (int i = 0; i < settings.Threads; ++i) {
+        std::unique_ptr<TScoreStore> store = openStore(error);
+        if (!store) return false;
+        Impl->Workers.push_back(std::make_unique<THttpWorker>(*Impl->Shared, std::move(store)));
+    }
+
+    const auto address = asio::ip::make_address(settings.Address, code);
+    if (code) {
+        error = "cannot listen on " + settings.Address + ": " + code.message();
+        return false;
+    }
+    const tcp::endpoint endpoint(address, settings.Port);
+    const std::string where = settings.Address + ":" + std::to_string(settings.Port);
+    tcp::acceptor& acceptor = Impl->Acceptor.emplace(Impl->Workers[0]->Io);
+    if (acceptor.open(endpoint.protocol(), code) ||
+        acceptor.set_option(tcp::acceptor::reuse_address(true), code) ||
+        acceptor.bind(endpoint, code) ||
+        acceptor.listen(asio::socket_base::max_listen_connections, code)) {
+        error = "cannot listen on " + where + ": " + code.message();
+        return false;
+    }
+    Impl->Port = acceptor.local_endpoint(code).port();
+    Impl->Accept();
+    for (auto& worker : Impl->Workers) Impl->Threads.emplace_back([&io = worker->Io] { io.run(); });
+    return true;
+}
+
+uint16_t THttpServer::Port() const {
+    return Impl->Port;
+}
+
+uint64_t THttpServer::RepliesWritten() const {
+    return Impl->Shared ? Impl->Shared->Written.load() : 0;
+}
+
+int THttpServer::OpenConnections() const {
+    return Impl->Shared ? Impl->Shared->Open.load() : 0;
+}
+
+void THttpServer::Stop() {
+    if (Impl->Workers.empty() || Impl->Stopping.exchange(true)) return;
+    // On the acceptor's thread: once it is closed no accept can hand out a new connection,
+    // and the threads may end as soon as their last connection is done.
+    asio::post(Impl->Workers[0]->Io, [impl = Impl.get()] {
+        boost::system::error_code ignored;
+        if (impl->Acceptor) impl->Acceptor->close(ignored);
+        for (auto& worker : impl->Workers) worker->Work.reset();
+    });
+}
+
+void THttpServer::Wait() {
+    for (std::thread& thread : Impl->Threads) {
+        if (thread.joinable()) thread.join();
+    }
+}

@@ -1,0 +1,224 @@
+#include "server/THttpSession.h"
+
+#include <ctime>
+#include <sstream>
+
+#include <boost/asio/write.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/write.hpp>
+
+#include "server/ServerLog.h"
+#include "server/WebRoutes.h"
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+constexpr size_t HEADER_LIMIT = 8 * 1024;
+constexpr size_t BODY_LIMIT = 16 * 1024;
+// Past the headers and the body, what one request can have left in the buffer.
+constexpr size_t BUFFER_LIMIT = HEADER_LIMIT + BODY_LIMIT + 1024;
+// What the gentle close reads of a client's leftovers before it closes anyway: the game's
+// are 6 bytes; a client that keeps sending gets its reset.
+constexpr size_t DRAIN_LIMIT = 4 * 1024;
+
+int64_t SteadyMillis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string AddressText(const asio::ip::address& address) {
+    if (address.is_v6() && address.to_v6().is_v4_mapped())
+        return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6()).to_string();
+    return address.to_string();
+}
+
+// A refusal that reached no handler (a request that is too large, too slow or malformed).
+TWebAnswer Refusal(int status, std::string note) {
+    TWebAnswer answer;
+    answer.Status = status;
+    answer.Note = std::move(note);
+    return answer;
+}
+
+} // namespace
+
+THttpSession::THttpSession(tcp::socket socket, THttpWorker& worker, bool turnAway)
+    : Socket(std::move(socket)), Deadline(Socket.get_executor()), Worker(worker),
+      TurnedAway(turnAway), Began(std::chrono::steady_clock::now()), Buffer(BUFFER_LIMIT) {
+    (turnAway ? Worker.Shared.Turned : Worker.Shared.Open)++;
+    Parser.header_limit(std::uint32_t(HEADER_LIMIT));
+    Parser.body_limit(BODY_LIMIT);
+    beast::error_code error;
+    const tcp::endpoint peer = Socket.remote_endpoint(error);
+    Peer = error ? "-" : AddressText(peer.address());
+    // The reply is one small write: it must leave at once, not wait for an acknowledgement.
+    Socket.set_option(tcp::no_delay(true), error);
+}
+
+THttpSession::~THttpSession() {
+    (TurnedAway ? Worker.Shared.Turned : Worker.Shared.Open)--;
+}
+
+void THttpSession::Arm(int millis) {
+    Deadline.expires_after(std::chrono::milliseconds(millis));
+    Deadline.async_wait([self = shared_from_this()](beast::error_code error) {
+        if (!error) self->OnDeadline();
+    });
+}
+
+void THttpSession::Start() {
+    if (TurnedAway) {
+        Send(Refusal(503, "too many connections"), "-", "-");
+        return;
+    }
+    // One deadline for the whole request: a client that trickles a byte at a time cannot
+    // hold a connection longer than a fast one.
+    Arm(Worker.Shared.Settings.RequestMillis);
+    http::async_read(
+        Socket, Buffer, Parser,
+        [self = shared_from_this()](beast::error_code error, size_t) { self->OnRead(error); });
+}
+
+void THttpSession::OnDeadline() {
+    if (Phase == TPhase::Reading) {
+        TimedOut = true;
+        beast::error_code ignored;
+        Socket.cancel(ignored);
+    } else if (Phase != TPhase::Closed) {
+        Close();
+    }
+}
+
+TWebRequest THttpSession::Request() const {
+    const auto& message = Parser.get();
+    TWebRequest request;
+    request.Method = std::string(message.method_string());
+    const std::string target(message.target());
+    request.Path = target.substr(0, target.find('?'));
+    request.Body = message.body();
+    request.Client = Peer;
+    // Behind a proxy every client has the proxy's address; only the proxy the operator named
+    // may say who the client is, or anyone could dodge the rate limit with a header.
+    const std::string& proxy = Worker.Shared.Settings.TrustedProxy;
+    const auto realIp = message.find("X-Real-IP");
+    if (!proxy.empty() && Peer == proxy && realIp != message.end()) {
+        beast::error_code error;
+        const auto client = asio::ip::make_address(std::string(realIp->value()), error);
+        if (!error) request.Client = AddressText(client);
+    }
+    return request;
+}
+
+void THttpSession::OnRead(beast::error_code error) {
+    Deadline.cancel();
+    Phase = TPhase::Answering;
+    if (TimedOut) {
+        Send(Refusal(408, "the request took too long"), "-", "-");
+        return;
+    }
+    if (error == http::error::header_limit) {
+        Send(Refusal(431, "headers too large"), "-", "-");
+        return;
+    }
+    if (error == http::error::body_limit || error == http::error::buffer_overflow) {
+        Send(Refusal(413, "body too large"), "-", "-");
+        return;
+    }
+    const bool malformed =
+        error && error.category() == make_error_code(http::error::bad_method).category() &&
+        error != http::error::end_of_stream && error != http::error::partial_message;
+    if (malformed) {
+        Send(Refusal(400, "malformed HTTP (" + error.message() + ")"), "-", "-");
+        return;
+    }
+    if (error) {
+        // The client went away before its request was whole: nobody to answer.
+        Log("-", "-", "dropped (" + error.message() + ")", nullptr);
+        Close();
+        return;
+    }
+    const TWebRequest request = Request();
+    const TWebAnswer answer =
+        Route(request, Worker.Exchange, *Worker.Store, int64_t(std::time(nullptr)), SteadyMillis());
+    Send(answer, request.Method, request.Path);
+}
+
+void THttpSession::Send(const TWebAnswer& answer, const std::string& method,
+                        const std::string& path) {
+    Phase = TPhase::Answering;
+    http::response<http::string_body> response{http::int_to_status(unsigned(answer.Status)), 11};
+    response.set(http::field::content_type, answer.ContentType);
+    response.set(http::field::connection, "close");
+    if (!answer.Allow.empty()) response.set(http::field::allow, answer.Allow);
+    response.body() = answer.Body;
+    response.prepare_payload();
+    std::ostringstream serialised;
+    serialised << response;
+    Out = serialised.str();
+
+    LogMethod = method;
+    LogPath = path;
+    Answered = answer;
+    // Writing and the gentle close together have the linger bound and no more.
+    Arm(Worker.Shared.Settings.LingerMillis);
+    asio::async_write(
+        Socket, asio::buffer(Out),
+        [self = shared_from_this()](beast::error_code error, size_t) { self->OnWritten(error); });
+}
+
+void THttpSession::OnWritten(beast::error_code error) {
+    Log(LogMethod, LogPath,
+        error ? "unsent (" + error.message() + ")" : std::to_string(Answered.Status), &Answered);
+    if (!error) Worker.Shared.Written++;
+    if (error || Phase == TPhase::Closed) {
+        Close();
+        return;
+    }
+    // The end of the reply goes out now; the client's last bytes are read before the close,
+    // so the close is a FIN and not a reset that could cost the client its unread reply.
+    // What the parser already buffered counts as read.
+    Phase = TPhase::Lingering;
+    beast::error_code ignored;
+    Socket.shutdown(tcp::socket::shutdown_send, ignored);
+    Drain();
+}
+
+void THttpSession::Drain() {
+    Socket.async_read_some(
+        asio::buffer(Scrap), [self = shared_from_this()](beast::error_code error, size_t got) {
+            self->Drained += got;
+            if (error || self->Drained > DRAIN_LIMIT || self->Phase == TPhase::Closed) {
+                self->Close();
+            } else {
+                self->Drain();
+            }
+        });
+}
+
+void THttpSession::Close() {
+    if (Phase == TPhase::Closed) return;
+    Phase = TPhase::Closed;
+    Deadline.cancel();
+    beast::error_code ignored;
+    Socket.close(ignored);
+}
+
+void THttpSession::Log(const std::string& method, const std::string& path,
+                       const std::string& status, const TWebAnswer* answer) const {
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - Began)
+                            .count();
+    std::string line = Peer + " " + method + " " + path;
+    if (answer && path == GAME_PATH) {
+        line += " entries " + std::to_string(answer->Received) + " stored " +
+                std::to_string(answer->Stored) + " refused " + std::to_string(answer->Refused);
+    }
+    line += " status " + status + " " + std::to_string(millis) + " ms";
+    if (answer && !answer->Note.empty()) line += " (" + answer->Note + ")";
+    LogLine(line);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// One connection: read one request, answer it in one write, then close gently.
+//
+// Why Beast on the bare socket and not a ready-made HTTP server: the game reads only what has
+// arrived at the first moment anything arrives, so status line, headers and table must leave
+// in one write; and the game sends 6 bytes more than its content-length announces, which
+// must be read before the socket is closed, or the close becomes a reset that can make the
+// player's system throw away the reply it has not read yet. Beast parses and serialises and
+// leaves the writing and the closing to us. A server library that writes headers and body
+// apart and closes on its own could keep neither promise.
+#include <array>
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/string_body.hpp>
+
+#include "server/THttpWorker.h"
+#include "server/TWebAnswer.h"
+
+class THttpSession : public std::enable_shared_from_this<THttpSession> {
+  public:
+    // Counts itself among the open connections (or, with `turnAway`, among those only told
+    // 503) until it ends.
+    THttpSession(boost::asio::ip::tcp::socket socket, THttpWorker& worker, bool turnAway);
+    ~THttpSession();
+    THttpSession(const THttpSession&) = delete;
+    THttpSession& operator=(const THttpSession&) = delete;
+
+    // On the worker's thread: reads the request, or at once says 503 when turned away.
+    void Start();
+
+  private:
+    enum class TPhase { Reading, Answering, Lingering, Closed };
+
+    void Arm(int millis);
+    void OnDeadline();
+    void OnRead(boost::beast::error_code error);
+    TWebRequest Request() const;
+    // Serialises the whole reply into one buffer and writes it with one write.
+    void Send(const TWebAnswer& answer, const std::string& method, const std::string& path);
+    void OnWritten(boost::beast::error_code error);
+    void Drain();
+    void Close();
+    void Log(const std::string& method, const std::string& path, const std::string& status,
+             const TWebAnswer* answer) const;
+
+    boost::asio::ip::tcp::socket Socket;
+    boost::asio::steady_timer Deadline;
+    THttpWorker& Worker;
+    const bool TurnedAway;
+    const std::chrono::steady_clock::time_point Began;
+    std::string Peer;
+    TPhase Phase = TPhase::Reading;
+    bool TimedOut = false;
+    boost::beast::flat_buffer Buffer;
+    boost::beast::http::request_parser<boost::beast::http::string_body> Parser;
+    std::string Out;
+    std::string LogMethod, LogPath, LogStatus;
+    TWebAnswer Answered;
+    std::array<char, 1024> Scrap{};
+    size_t Drained = 0;
+};

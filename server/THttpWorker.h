@@ -1,0 +1,35 @@
+#pragma once
+// What the sessions of one io thread share: its io context, its own store connection, and
+// the state all threads share (settings, rate limit, connection counts).
+#include <atomic>
+#include <memory>
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+
+#include "server/TRateLimit.h"
+#include "server/TScoreExchange.h"
+#include "server/TScoreStore.h"
+#include "server/TServerSettings.h"
+
+struct TServerShared {
+    explicit TServerShared(const TServerSettings& settings)
+        : Settings(settings), Limit(settings.RateLimit) {}
+    const TServerSettings Settings;
+    TRateLimit Limit;
+    std::atomic<int> Open{0};         // sessions that read a request
+    std::atomic<int> Turned{0};       // sessions that only say 503
+    std::atomic<uint64_t> Written{0}; // replies written whole
+};
+
+struct THttpWorker {
+    THttpWorker(TServerShared& shared, std::unique_ptr<TScoreStore> store)
+        : Shared(shared), Store(std::move(store)), Exchange(*Store, shared.Limit) {}
+    // One thread runs this context; one hint that keeps it from locking.
+    boost::asio::io_context Io{1};
+    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> Work{
+        Io.get_executor()};
+    TServerShared& Shared;
+    std::unique_ptr<TScoreStore> Store;
+    TScoreExchange Exchange;
+};

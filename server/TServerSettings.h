@@ -1,0 +1,28 @@
+#pragma once
+// The server's command line, checked where it enters: a bad setting ends the start with one
+// line saying which and why.
+#include <cstdint>
+#include <string>
+
+struct TServerSettings {
+    std::string Address = "127.0.0.1";
+    uint16_t Port = 8080;
+    std::string Database = "glitzerpost-scores.sqlite";
+    int Threads = 1;           // io threads, each with its own store connection
+    int MaxConnections = 512;  // open at once; beyond it a client gets 503
+    int RateLimit = 30;        // submissions per address and minute
+    std::string TrustedProxy;  // the one peer whose X-Real-IP is believed
+    int RequestMillis = 10000; // a whole request must arrive within this
+    int LingerMillis = 2000;   // how long the close waits for the client's last bytes
+
+    // "" to serve, else "list", "hide" or "unhide" (with Id).
+    std::string Command;
+    int64_t Id = 0;
+    bool Help = false;
+};
+
+// Reads the arguments after the program's name. False with `error` set on a usage error.
+bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& settings,
+                        std::string& error);
+
+extern const char* const SERVER_USAGE;

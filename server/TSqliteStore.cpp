@@ -1,0 +1,247 @@
+#include "server/TSqliteStore.h"
+
+#include <ctime>
+#include <sqlite3.h>
+
+#include "server/SqliteSchema.h"
+
+namespace {
+
+// How long a statement waits for another connection's write to finish before it fails:
+// the threads of one server and the moderation commands share the file.
+constexpr int BUSY_MILLIS = 5000;
+
+const char* const INSERT_ENTRY =
+    "INSERT OR IGNORE INTO entries (name, score, made_at, uid1, uid2, checksum, received_at) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?)";
+const char* const SELECT_BEST =
+    "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries "
+    "WHERE hidden = 0 AND made_at >= ? AND made_at < ? ORDER BY score DESC, id LIMIT ?";
+const char* const UPDATE_HIDDEN = "UPDATE entries SET hidden = ? WHERE id = ?";
+const char* const SELECT_ALL =
+    "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries ORDER BY id";
+
+// Resets a statement when the scope ends, so the next use starts clean and a read does not
+// hold its lock.
+class TStatementUse {
+  public:
+    explicit TStatementUse(sqlite3_stmt* statement) : Statement(statement) {}
+    ~TStatementUse() {
+        sqlite3_reset(Statement);
+        sqlite3_clear_bindings(Statement);
+    }
+    TStatementUse(const TStatementUse&) = delete;
+    TStatementUse& operator=(const TStatementUse&) = delete;
+
+  private:
+    sqlite3_stmt* Statement;
+};
+
+} // namespace
+
+TSqliteStore::~TSqliteStore() {
+    for (sqlite3_stmt* statement : {InsertEntry, SelectBest, UpdateHidden, SelectAll})
+        sqlite3_finalize(statement);
+    sqlite3_close(Db);
+}
+
+std::unique_ptr<TSqliteStore> TSqliteStore::Open(const std::string& path, std::string& error) {
+    std::unique_ptr<TSqliteStore> store(new TSqliteStore());
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &store->Db, flags, nullptr) != SQLITE_OK) {
+        error = "cannot open the database " + path + ": " +
+                (store->Db ? sqlite3_errmsg(store->Db) : "out of memory");
+        return nullptr;
+    }
+    sqlite3_busy_timeout(store->Db, BUSY_MILLIS);
+    // Readers and the writer no longer wait for each other.
+    if (!store->Execute("PRAGMA journal_mode = WAL") || !store->Migrate() || !store->Prepare()) {
+        error = "database " + path + ": " + store->Error;
+        return nullptr;
+    }
+    return store;
+}
+
+bool TSqliteStore::Fail(const std::string& what) {
+    Error = what + ": " + sqlite3_errmsg(Db);
+    return false;
+}
+
+bool TSqliteStore::Execute(const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(Db, sql, -1, &statement, nullptr) != SQLITE_OK)
+        return Fail(std::string("cannot prepare ") + sql);
+    int result = SQLITE_ROW;
+    while (result == SQLITE_ROW) result = sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    if (result != SQLITE_DONE) return Fail(sql);
+    return true;
+}
+
+bool TSqliteStore::Migrate() {
+    const auto& steps = SqliteMigrations();
+    const auto latest = int64_t(steps.size());
+    // One connection migrates at a time; the others find the work done.
+    if (!Execute("BEGIN IMMEDIATE")) return false;
+
+    int64_t version = 0;
+    sqlite3_stmt* statement = nullptr;
+    const char* const hasVersion =
+        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'schema_version'";
+    bool ok = sqlite3_prepare_v2(Db, hasVersion, -1, &statement, nullptr) == SQLITE_OK &&
+              sqlite3_step(statement) == SQLITE_ROW;
+    const bool versioned = ok && sqlite3_column_int64(statement, 0) > 0;
+    sqlite3_finalize(statement);
+    if (!ok) {
+        Fail("cannot read the schema");
+        Execute("ROLLBACK");
+        return false;
+    }
+    if (versioned) {
+        ok = sqlite3_prepare_v2(Db, "SELECT version FROM schema_version", -1, &statement,
+                                nullptr) == SQLITE_OK &&
+             sqlite3_step(statement) == SQLITE_ROW;
+        if (ok) version = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+        if (!ok) {
+            Error = "the table schema_version holds no version";
+            Execute("ROLLBACK");
+            return false;
+        }
+    }
+    if (version > latest || version < 0) {
+        Error = "schema version " + std::to_string(version) + " is not one this server knows " +
+                "(it knows up to " + std::to_string(latest) + "); use a newer server";
+        Execute("ROLLBACK");
+        return false;
+    }
+    for (int64_t step = version; step < latest; ++step) {
+        for (const char* sql : steps[size_t(step)]) {
+            if (!Execute(sql)) {
+                const std::string failed = Error;
+                Execute("ROLLBACK");
+                Error = failed;
+                return false;
+            }
+        }
+    }
+    if (version < latest) {
+        ok = sqlite3_prepare_v2(Db, "UPDATE schema_version SET version = ?", -1, &statement,
+                                nullptr) == SQLITE_OK &&
+             sqlite3_bind_int64(statement, 1, latest) == SQLITE_OK &&
+             sqlite3_step(statement) == SQLITE_DONE;
+        sqlite3_finalize(statement);
+        if (!ok) {
+            Fail("cannot set the schema version");
+            Execute("ROLLBACK");
+            return false;
+        }
+    }
+    return Execute("COMMIT");
+}
+
+bool TSqliteStore::Prepare() {
+    const std::pair<const char*, sqlite3_stmt**> statements[] = {
+        {INSERT_ENTRY, &InsertEntry},
+        {SELECT_BEST, &SelectBest},
+        {UPDATE_HIDDEN, &UpdateHidden},
+        {SELECT_ALL, &SelectAll},
+    };
+    for (const auto& [sql, statement] : statements) {
+        if (sqlite3_prepare_v3(Db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) !=
+            SQLITE_OK) {
+            return Fail(std::string("cannot prepare ") + sql);
+        }
+    }
+    return true;
+}
+
+bool TSqliteStore::Store(const std::vector<TStoredEntry>& entries, int& stored) {
+    stored = 0;
+    if (entries.empty()) return true;
+    if (!Execute("BEGIN IMMEDIATE")) return false;
+    const int64_t now = int64_t(std::time(nullptr));
+    int added = 0;
+    for (const TStoredEntry& entry : entries) {
+        const TStatementUse use(InsertEntry);
+        const bool ok = sqlite3_bind_text(InsertEntry, 1, entry.Name.data(), int(entry.Name.size()),
+                                          SQLITE_TRANSIENT) == SQLITE_OK &&
+                        sqlite3_bind_int(InsertEntry, 2, entry.Score) == SQLITE_OK &&
+                        sqlite3_bind_int(InsertEntry, 3, entry.Timestamp) == SQLITE_OK &&
+                        sqlite3_bind_int(InsertEntry, 4, entry.UID1) == SQLITE_OK &&
+                        sqlite3_bind_int(InsertEntry, 5, entry.UID2) == SQLITE_OK &&
+                        sqlite3_bind_int(InsertEntry, 6, entry.Checksum) == SQLITE_OK &&
+                        sqlite3_bind_int64(InsertEntry, 7, now) == SQLITE_OK &&
+                        sqlite3_step(InsertEntry) == SQLITE_DONE;
+        if (!ok) {
+            Fail("cannot store an entry");
+            const std::string failed = Error;
+            Execute("ROLLBACK");
+            Error = failed;
+            return false;
+        }
+        added += sqlite3_changes(Db);
+    }
+    if (!Execute("COMMIT")) {
+        const std::string failed = Error;
+        Execute("ROLLBACK");
+        Error = failed;
+        return false;
+    }
+    stored = added;
+    return true;
+}
+
+bool TSqliteStore::ReadRows(sqlite3_stmt* statement, std::vector<TStoredEntry>& rows) {
+    rows.clear();
+    int result = SQLITE_ROW;
+    while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
+        TStoredEntry row;
+        row.Id = sqlite3_column_int64(statement, 0);
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+        row.Name.assign(name ? name : "", size_t(sqlite3_column_bytes(statement, 1)));
+        row.Score = sqlite3_column_int(statement, 2);
+        row.Timestamp = sqlite3_column_int(statement, 3);
+        row.UID1 = sqlite3_column_int(statement, 4);
+        row.UID2 = sqlite3_column_int(statement, 5);
+        row.Checksum = sqlite3_column_int(statement, 6);
+        row.Hidden = sqlite3_column_int(statement, 7) != 0;
+        rows.push_back(std::move(row));
+    }
+    if (result != SQLITE_DONE) {
+        rows.clear();
+        return Fail("cannot read the entries");
+    }
+    return true;
+}
+
+bool TSqliteStore::Best(int count, int64_t from, int64_t until, std::vector<TStoredEntry>& rows) {
+    const TStatementUse use(SelectBest);
+    if (sqlite3_bind_int64(SelectBest, 1, from) != SQLITE_OK ||
+        sqlite3_bind_int64(SelectBest, 2, until) != SQLITE_OK ||
+        sqlite3_bind_int(SelectBest, 3, count) != SQLITE_OK) {
+        return Fail("cannot ask for the best entries");
+    }
+    return ReadRows(SelectBest, rows);
+}
+
+bool TSqliteStore::SetHidden(int64_t id, bool hidden, bool& found) {
+    found = false;
+    const TStatementUse use(UpdateHidden);
+    if (sqlite3_bind_int(UpdateHidden, 1, hidden ? 1 : 0) != SQLITE_OK ||
+        sqlite3_bind_int64(UpdateHidden, 2, id) != SQLITE_OK ||
+        sqlite3_step(UpdateHidden) != SQLITE_DONE) {
+        return Fail("cannot change entry " + std::to_string(id));
+    }
+    found = sqlite3_changes(Db) > 0;
+    return true;
+}
+
+bool TSqliteStore::All(std::vector<TStoredEntry>& rows) {
+    const TStatementUse use(SelectAll);
+    return ReadRows(SelectAll, rows);
+}
+
+std::unique_ptr<TScoreStore> OpenSqliteStore(const std::string& path, std::string& error) {
+    return TSqliteStore::Open(path, error);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The store in one SQLite file: the whole server on one machine, nothing else to run.
+#include <memory>
+#include <string>
+
+#include "server/TScoreStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class TSqliteStore : public TScoreStore {
+  public:
+    ~TSqliteStore() override;
+
+    // Opens or creates the file and brings its schema to the latest version. Null, with
+    // `error` saying why in one line, when it cannot be opened or its schema is newer than
+    // this program knows.
+    static std::unique_ptr<TSqliteStore> Open(const std::string& path, std::string& error);
+
+    bool Store(const std::vector<TStoredEntry>& entries, int& stored) override;
+    bool Best(int count, int64_t from, int64_t until, std::vector<TStoredEntry>& rows) override;
+    bool SetHidden(int64_t id, bool hidden, bool& found) override;
+    bool All(std::vector<TStoredEntry>& rows) override;
+    std::string LastError() const override { return Error; }
+
+  private:
+    TSqliteStore() = default;
+    // Runs one statement that returns no rows; false with Error set.
+    bool Execute(const char* sql);
+    bool Migrate();
+    bool Prepare();
+    // Notes the connection's last error under this heading; always false.
+    bool Fail(const std::string& what);
+    bool ReadRows(sqlite3_stmt* statement, std::vector<TStoredEntry>& rows);
+
+    sqlite3* Db = nullptr;
+    sqlite3_stmt* InsertEntry = nullptr;
+    sqlite3_stmt* SelectBest = nullptr;
+    sqlite3_stmt* UpdateHidden = nullptr;
+    sqlite3_stmt* SelectAll = nullptr;
+    std::string Error;
+};
+
+std::unique_ptr<TScoreStore> OpenSqliteStore(const std::string& path, std::string& error);

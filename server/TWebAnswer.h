@@ -1,0 +1,23 @@
+#pragma once
+// A request as the server's handlers see it, and what they answer, without the HTTP library:
+// the handlers stay testable on their own and the library stays in the session's files.
+#include <string>
+
+struct TWebRequest {
+    std::string Method; // "POST", "GET", ...
+    std::string Path;   // the target without its query
+    std::string Body;
+    std::string Client; // the client's address, behind a trusted proxy the one it names
+};
+
+struct TWebAnswer {
+    int Status = 200;
+    std::string ContentType = "text/plain; charset=iso-8859-1";
+    std::string Body;
+    std::string Allow; // for 405: the methods the path takes
+    // For the log line: entries received, stored and refused by the rules.
+    int Received = 0;
+    int Stored = 0;
+    int Refused = 0;
+    std::string Note; // why a request was refused, for the log
+};

@@ -1,0 +1,63 @@
+// glitzerpost-server: the highscore server the game's "Online" button talks to.
+#include <csignal>
+#include <iostream>
+#include <pthread.h>
+
+#include "server/Moderation.h"
+#include "server/THttpServer.h"
+#include "server/TServerSettings.h"
+
+namespace {
+
+constexpr int EXIT_USAGE = 2;
+constexpr int EXIT_FAILURE_TO_START = 1;
+
+} // namespace
+
+int main(int argc, char** argv) {
+    TServerSettings settings;
+    std::string error;
+    if (!ReadServerSettings(argc - 1, argv + 1, settings, error)) {
+        std::cerr << "glitzerpost-server: " << error << "\n";
+        return EXIT_USAGE;
+    }
+    if (settings.Help) {
+        std::cout << SERVER_USAGE;
+        return 0;
+    }
+    if (!settings.Command.empty()) {
+        std::unique_ptr<TScoreStore> store = OpenScoreStore(settings.Database, error);
+        if (!store) {
+            std::cerr << "glitzerpost-server: " << error << "\n";
+            return EXIT_FAILURE_TO_START;
+        }
+        return RunModeration(settings, *store, std::cout, std::cerr);
+    }
+
+    // The signals are taken by this thread alone, with sigwait: the io threads, which inherit
+    // the mask, are never interrupted.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // A client gone mid-write must not end the server.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    THttpServer server;
+    const bool started = server.Start(
+        settings, [&](std::string& why) { return OpenScoreStore(settings.Database, why); }, error);
+    if (!started) {
+        std::cerr << "glitzerpost-server: " << error << "\n";
+        return EXIT_FAILURE_TO_START;
+    }
+    std::cerr << "glitzerpost-server: listening on " << settings.Address << ":" << server.Port()
+              << " with " << settings.Threads << " threads, database " << settings.Database
+              << std::endl;
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    std::cerr << "glitzerpost-server: stopping (signal " << signal << ")" << std::endl;
+    server.Stop();
+    server.Wait();
+    return 0;
+}

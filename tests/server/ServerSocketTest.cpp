@@ -1,0 +1,223 @@
+// The server over real sockets: bad input of every kind gets a clear status or is dropped,
+// stores nothing and leaves the server answering; the reply leaves in one write; the close
+// never resets a connection whose client sent the game's trailing bytes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+#include "RawClient.h"
+#include "RunningServer.h"
+
+using namespace RawClient;
+
+namespace {
+
+std::string Request(const std::string& method, const std::string& path, const std::string& body,
+                    const std::string& extraHeaders = "") {
+    return method + " " + path + " HTTP/1.1\r\nhost: x\r\nconnection: close\r\n" + extraHeaders +
+           "content-length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// The server still takes a game's list and answers with the table.
+void ExpectServing(RunningServer& server) {
+    const std::string reply =
+        Exchange(server.Port(), GameRequest(GameBody({GameEntry(1, "Probe", RecentSeconds())})));
+    EXPECT_EQ(Status(reply), 200) << reply;
+    EXPECT_TRUE(HasBanner(reply)) << reply;
+}
+
+struct TBadRequest {
+    const char* Why;
+    std::string Bytes;
+    std::vector<int> Statuses; // any of these; 0: the connection may also just be dropped
+    bool TableSent;
+};
+
+} // namespace
+
+TEST(ServerSockets, RefusesBadRequestsClearlyStoresNothingAndKeepsServing) {
+    const std::string good = GameBody({GameEntry(100, "Elf", RecentSeconds())});
+    std::string manyHeaders;
+    for (int i = 0; i < 1000; ++i) manyHeaders += "x-filler-" + std::to_string(i) + ": 1\r\n";
+    const TBadRequest cases[] = {
+        {"a body of 1 MB is over the 16 KiB limit",
+         Request("POST", "/xmq/highscore.php", std::string(1 << 20, 'a')),
+         {413, 0},
+         false},
+        {"1000 header lines are over the 8 KiB limit",
+         Request("POST", "/xmq/highscore.php", good, manyHeaders),
+         {431, 0},
+         false},
+        {"a body over the limit announced but not sent",
+         "POST /xmq/highscore.php HTTP/1.1\r\ncontent-length: 20000\r\n\r\n",
+         {413},
+         false},
+        {"not HTTP at all", "HELLO THERE\r\n\r\n", {400}, false},
+        {"a malformed form is refused but still gets the table",
+         GameRequest("game=xmq&score_0=%ZZ"),
+         {400},
+         true},
+        {"eleven entries",
+         GameRequest(GameBody({GameEntry(1, "a", 1), GameEntry(2, "b", 1), GameEntry(3, "c", 1),
+                               GameEntry(4, "d", 1), GameEntry(5, "e", 1), GameEntry(6, "f", 1),
+                               GameEntry(7, "g", 1), GameEntry(8, "h", 1), GameEntry(9, "i", 1),
+                               GameEntry(10, "j", 1), GameEntry(11, "k", 1)})),
+         {413},
+         true},
+        {"another game", GameRequest("game=abc"), {400}, true},
+        {"the game's path read with GET", Request("GET", "/xmq/highscore.php", ""), {405}, false},
+        {"the game's path with PUT", Request("PUT", "/xmq/highscore.php", good), {405}, false},
+        {"a path that does not exist", Request("POST", "/xmq/other.php", good), {404}, false},
+        {"the page is not served yet", Request("GET", "/", ""), {404}, false},
+    };
+    RunningServer server;
+    ASSERT_TRUE(server.Started());
+    for (const TBadRequest& bad : cases) {
+        const int fd = Connect(server.Port());
+        ASSERT_GE(fd, 0) << bad.Why;
+        // A server that refuses early may stop reading: the client's sending can fail.
+        std::thread sender([&] { SendAll(fd, bad.Bytes); });
+        bool reset = false;
+        const std::string reply = ReadToEnd(fd, &reset);
+        shutdown(fd, SHUT_RDWR);
+        sender.join();
+        close(fd);
+        const int status = Status(reply);
+        EXPECT_TRUE(std::find(bad.Statuses.begin(), bad.Statuses.end(), status) !=
+                    bad.Statuses.end())
+            << bad.Why << ": status " << status << (reset ? " after a reset" : "");
+        if (bad.TableSent) {
+            EXPECT_TRUE(HasBanner(reply)) << bad.Why << ": " << reply;
+        }
+        EXPECT_LE(server.Stored().size(), 1u) << bad.Why << ": stored more than the probe";
+        ExpectServing(server);
+        EXPECT_EQ(server.Stored().size(), 1u) << bad.Why;
+    }
+}
+
+TEST(ServerSockets, DropsAClientThatTricklesItsRequestAtTheDeadline) {
+    TServerSettings settings = RunningServer::TestSettings();
+    settings.RequestMillis = 200;
+    RunningServer server(settings);
+    ASSERT_TRUE(server.Started());
+    const std::string request = GameRequest(GameBody({GameEntry(100, "Langsam", RecentSeconds())}));
+    const int fd = Connect(server.Port());
+    ASSERT_GE(fd, 0);
+    // A byte at a time with a pause after each: the whole request would take many times the
+    // deadline. The server ends the connection long before the last byte.
+    size_t sent = 0;
+    bool ended = false;
+    while (sent < request.size() && !ended) {
+        ended = !SendAll(fd, request.substr(sent++, 1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        pollfd readable{fd, POLLIN, 0};
+        ended = ended || poll(&readable, 1, 0) > 0;
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_LT(sent, request.size());
+    const std::string reply = ReadToEnd(fd);
+    close(fd);
+    EXPECT_TRUE(reply.empty() || Status(reply) == 408) << reply;
+    EXPECT_TRUE(server.Stored().empty());
+    ExpectServing(server);
+}
+
+TEST(ServerSockets, ForgetsAClientThatResetsMidRequest) {
+    RunningServer server;
+    ASSERT_TRUE(server.Started());
+    const std::string request = GameRequest(GameBody({GameEntry(100, "Weg", RecentSeconds())}));
+    for (size_t cut : {size_t(10), request.size() / 2, request.size() - 10}) {
+        const int fd = Connect(server.Port());
+        ASSERT_GE(fd, 0);
+        SendAll(fd, request.substr(0, cut));
+        Reset(fd);
+    }
+    ExpectServing(server);
+    const std::vector<TStoredEntry> stored = server.Stored();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].Name, "Probe");
+}
+
+TEST(ServerSockets, TurnsAwayConnectionsOverTheLimitWith503) {
+    TServerSettings settings = RunningServer::TestSettings();
+    settings.MaxConnections = 2;
+    RunningServer server(settings);
+    ASSERT_TRUE(server.Started());
+    const std::string request = GameRequest(GameBody({GameEntry(100, "Voll", RecentSeconds())}));
+    // Two clients hold their connections, half way through their requests.
+    int held[2];
+    for (int& fd : held) {
+        fd = Connect(server.Port());
+        ASSERT_GE(fd, 0);
+        SendAll(fd, request.substr(0, 20));
+    }
+    // Until the server has taken both, a third could still be let in: wait for the 503.
+    std::string refused;
+    for (int attempt = 0; attempt < 100 && Status(refused) != 503; ++attempt) {
+        refused = Exchange(server.Port(), request);
+        if (Status(refused) != 503) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(Status(refused), 503) << refused;
+    // The held ones are answered as usual once whole.
+    for (int fd : held) {
+        SendAll(fd, request.substr(20));
+        EXPECT_EQ(Status(ReadToEnd(fd)), 200);
+        close(fd);
+    }
+    ExpectServing(server);
+}
+
+TEST(ServerSockets, TakesTheClientFromXRealIpOnlyFromTheTrustedProxy) {
+    const auto post = [](RunningServer& server, const std::string& client) {
+        const std::string body = GameBody({});
+        return Status(Exchange(server.Port(), Request("POST", "/xmq/highscore.php", body,
+                                                      "x-real-ip: " + client + "\r\n")));
+    };
+    TServerSettings settings = RunningServer::TestSettings();
+    settings.RateLimit = 1;
+    {
+        // Not trusted: the header changes nothing, all come from 127.0.0.1.
+        RunningServer server(settings);
+        ASSERT_TRUE(server.Started());
+        EXPECT_EQ(post(server, "10.0.0.1"), 200);
+        EXPECT_EQ(post(server, "10.0.0.2"), 429);
+    }
+    settings.TrustedProxy = "127.0.0.1";
+    {
+        RunningServer server(settings);
+        ASSERT_TRUE(server.Started());
+        EXPECT_EQ(post(server, "10.0.0.1"), 200);
+        EXPECT_EQ(post(server, "10.0.0.2"), 200);
+        EXPECT_EQ(post(server, "10.0.0.1"), 429);
+        // A header that is no address counts as the proxy itself.
+        EXPECT_EQ(post(server, "nonsense"), 200);
+        EXPECT_EQ(post(server, "nonsense"), 429);
+    }
+}
+
+TEST(ServerSockets, FinishesARequestInFlightWhenStopped) {
+    RunningServer server;
+    ASSERT_TRUE(server.Started());
+    const std::string request = GameRequest(GameBody({GameEntry(100, "Spaet", RecentSeconds())}));
+    const int fd = Connect(server.Port());
+    ASSERT_GE(fd, 0);
+    SendAll(fd, request.substr(0, 30));
+    // Until the server took the connection, stopping could leave it in the backlog.
+    for (int attempt = 0; attempt < 500 && server.Http().OpenConnections() == 0; ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(server.Http().OpenConnections(), 1);
+    server.Http().Stop();
+    SendAll(fd, request.substr(30));
+    const std::string reply = ReadToEnd(fd);
+    close(fd);
+    EXPECT_EQ(Status(reply), 200) << reply;
+    server.Http().Wait();
+    EXPECT_EQ(server.Stored().size(), 1u);
+    EXPECT_LT(Connect(server.Port()), 0) << "still accepting after Stop";
+}

@@ -1,0 +1,188 @@
+// What every store must do: the questions the server asks and the answers it relies on.
+#include "StoreContract.h"
+
+#include <climits>
+#include <vector>
+
+namespace {
+
+TStoredEntry Entry(const std::string& name, int32_t score, int32_t timestamp = 1765800000,
+                   int32_t uid1 = 1000, int32_t uid2 = 2000) {
+    TStoredEntry entry;
+    entry.Name = name;
+    entry.Score = score;
+    entry.Timestamp = timestamp;
+    entry.UID1 = uid1;
+    entry.UID2 = uid2;
+    entry.Checksum = score ^ timestamp;
+    return entry;
+}
+
+std::vector<std::string> Names(const std::vector<TStoredEntry>& rows) {
+    std::vector<std::string> names;
+    for (const TStoredEntry& row : rows) names.push_back(row.Name);
+    return names;
+}
+
+constexpr int64_t ALL_TIME_FROM = INT64_MIN;
+constexpr int64_t ALL_TIME_UNTIL = INT64_MAX;
+
+} // namespace
+
+void StoreContract::SetUp() {
+    Backend = GetParam()();
+    if (!Backend) GTEST_SKIP() << "no database of this kind here";
+    Reopen();
+}
+
+void StoreContract::Reopen() {
+    Opened.reset();
+    std::string error;
+    Opened = Backend->Open(error);
+    ASSERT_TRUE(Opened) << error;
+}
+
+TEST_P(StoreContract, KeepsEveryFieldOfAStoredEntry) {
+    // The extremes of every field, and a name that would be SQL if anything pasted it in.
+    TStoredEntry edge =
+        Entry("'); DROP TABLE entries; --", INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN);
+    edge.Checksum = INT32_MIN;
+    const std::vector<TStoredEntry> entries = {Entry("J\u00E4ger \u00AC\u00FF", 4711), edge};
+    int stored = -1;
+    ASSERT_TRUE(Store().Store(entries, stored)) << Store().LastError();
+    EXPECT_EQ(stored, 2);
+
+    std::vector<TStoredEntry> rows;
+    ASSERT_TRUE(Store().All(rows)) << Store().LastError();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_LT(rows[0].Id, rows[1].Id);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].Name, entries[i].Name);
+        EXPECT_EQ(rows[i].Score, entries[i].Score);
+        EXPECT_EQ(rows[i].Timestamp, entries[i].Timestamp);
+        EXPECT_EQ(rows[i].UID1, entries[i].UID1);
+        EXPECT_EQ(rows[i].UID2, entries[i].UID2);
+        EXPECT_EQ(rows[i].Checksum, entries[i].Checksum);
+        EXPECT_FALSE(rows[i].Hidden);
+    }
+}
+
+TEST_P(StoreContract, StoresAnEntryOnlyOnce) {
+    // The game sends its whole list every time.
+    int stored = -1;
+    ASSERT_TRUE(Store().Store({Entry("Anna", 500), Entry("Bob", 400)}, stored));
+    EXPECT_EQ(stored, 2);
+    ASSERT_TRUE(Store().Store({Entry("Anna", 500), Entry("Bob", 400), Entry("Cleo", 300)}, stored));
+    EXPECT_EQ(stored, 1);
+    // Twice in one request is once too.
+    ASSERT_TRUE(Store().Store({Entry("Dora", 200), Entry("Dora", 200)}, stored));
+    EXPECT_EQ(stored, 1);
+    // The same entry is the same name, score, time and game ids; another checksum does not
+    // make it another entry, another game id does.
+    TStoredEntry resigned = Entry("Anna", 500);
+    resigned.Checksum += 1;
+    ASSERT_TRUE(Store().Store({resigned, Entry("Anna", 500, 1765800000, 1000, 2001)}, stored));
+    EXPECT_EQ(stored, 1);
+
+    std::vector<TStoredEntry> rows;
+    ASSERT_TRUE(Store().All(rows));
+    EXPECT_EQ(Names(rows), (std::vector<std::string>{"Anna", "Bob", "Cleo", "Dora", "Anna"}));
+    // Nothing to store is no failure.
+    ASSERT_TRUE(Store().Store({}, stored));
+    EXPECT_EQ(stored, 0);
+}
+
+TEST_P(StoreContract, GivesTheBestFirstAndTiesInTheOrderStored) {
+    int stored = 0;
+    ASSERT_TRUE(
+        Store().Store({Entry("fuenf-a", 5), Entry("neun", 9), Entry("fuenf-b", 5)}, stored));
+    ASSERT_TRUE(Store().Store({Entry("sieben", 7), Entry("fuenf-c", 5)}, stored));
+    std::vector<TStoredEntry> rows;
+    ASSERT_TRUE(Store().Best(10, ALL_TIME_FROM, ALL_TIME_UNTIL, rows));
+    EXPECT_EQ(Names(rows),
+              (std::vector<std::string>{"neun", "sieben", "fuenf-a", "fuenf-b", "fuenf-c"}));
+    ASSERT_TRUE(Store().Best(3, ALL_TIME_FROM, ALL_TIME_UNTIL, rows));
+    EXPECT_EQ(Names(rows), (std::vector<std::string>{"neun", "sieben", "fuenf-a"}));
+}
+
+TEST_P(StoreContract, KeepsToTheTimeWindowIncludingItsStartOnly) {
+    int stored = 0;
+    ASSERT_TRUE(Store().Store(
+        {Entry("frueh", 3, -100), Entry("mitte", 2, 200), Entry("spaet", 1, 300)}, stored));
+    std::vector<TStoredEntry> rows;
+    ASSERT_TRUE(Store().Best(10, 200, 300, rows));
+    EXPECT_EQ(Names(rows), (std::vector<std::string>{"mitte"}));
+    ASSERT_TRUE(Store().Best(10, -100, 301, rows));
+    EXPECT_EQ(Names(rows), (std::vector<std::string>{"frueh", "mitte", "spaet"}));
+    ASSERT_TRUE(Store().Best(10, 200, 200, rows));
+    EXPECT_TRUE(rows.empty());
+}
+
+TEST_P(StoreContract, HiddenEntriesLeaveTheTableUntilShownAgain) {
+    int stored = 0;
+    ASSERT_TRUE(
+        Store().Store({Entry("Anna", 500), Entry("Grinch", 9999), Entry("Bob", 400)}, stored));
+    std::vector<TStoredEntry> rows;
+    ASSERT_TRUE(Store().All(rows));
+    const int64_t grinch = rows[1].Id;
+
+    bool found = false;
+    ASSERT_TRUE(Store().SetHidden(grinch, true, found));
+    EXPECT_TRUE(found);
+    ASSERT_TRUE(Store().Best(10, ALL_TIME_FROM, ALL_TIME_UNTIL, rows));
+    EXPECT_EQ(Names(rows), (std::vector<std::string>{"Anna", "Bob"}));
+    // The operator still sees it, and sending it again neither stores nor shows it.
+    ASSERT_TRUE(Store().Store({Entry("Grinch", 9999)}, stored));
+    EXPECT_EQ(stored, 0);
+    ASSERT_TRUE(Store().All(rows));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_TRUE(rows[1].Hidden);
+
+    ASSERT_TRUE(Store().SetHidden(grinch, false, found));
+    EXPECT_TRUE(found);
+    ASSERT_TRUE(Store().Best(10, ALL_TIME_FROM, ALL_TIME_UNTIL, rows));
+    EXPECT_EQ(Names(rows), (std::vector<std::string>{"Grinch", "Anna", "Bob"}));
+
+    ASSERT_TRUE(Store().SetHidden(grinch + 1000, true, found));
+    EXPECT_FALSE(found);
+}
+
+TEST_P(StoreContract, EntriesOutliveTheConnectionAndAreSharedByAll) {
+    int stored = 0;
+    ASSERT_TRUE(Store().Store({Entry("Anna", 500)}, stored));
+    std::string error;
+    const std::unique_ptr<TScoreStore> second = Backend->Open(error);
+    ASSERT_TRUE(second) << error;
+    ASSERT_TRUE(second->Store({Entry("Bob", 600)}, stored));
+    EXPECT_EQ(stored, 1);
+
+    Reopen();
+    std::vector<TStoredEntry> rows;
+    ASSERT_TRUE(Store().Best(10, ALL_TIME_FROM, ALL_TIME_UNTIL, rows));
+    EXPECT_EQ(Names(rows), (std::vector<std::string>{"Bob", "Anna"}));
+}
+
+TEST_P(StoreContract, AnEmptyDatabaseGetsTheSchemaAtItsLatestVersion) {
+    int64_t version = 0;
+    std::string error;
+    ASSERT_TRUE(Backend->ReadSchemaVersion(version, error)) << error;
+    EXPECT_EQ(version, 1);
+    // Opening a database that is up to date changes nothing.
+    int stored = 0;
+    ASSERT_TRUE(Store().Store({Entry("Anna", 500)}, stored));
+    Reopen();
+    ASSERT_TRUE(Backend->ReadSchemaVersion(version, error)) << error;
+    EXPECT_EQ(version, 1);
+    std::vector<TStoredEntry> rows;
+    ASSERT_TRUE(Store().All(rows));
+    EXPECT_EQ(rows.size(), 1u);
+}
+
+TEST_P(StoreContract, RefusesASchemaNewerThanItKnows) {
+    Opened.reset();
+    std::string error;
+    ASSERT_TRUE(Backend->WriteSchemaVersion(2, error)) << error;
+    const std::unique_ptr<TScoreStore> store = Backend->Open(error);
+    EXPECT_FALSE(store);
+    EXPECT_NE(error.find("schema version 2"), std::string::npos) << error;
+}
