@@ -155,6 +155,7 @@ void THttpSession::Send(const TWebAnswer& answer, const std::string& method,
     response.set(http::field::content_type, answer.ContentType);
     response.set(http::field::connection, "close");
     if (!answer.Allow.empty()) response.set(http::field::allow, answer.Allow);
+    if (!answer.CacheControl.empty()) response.set(http::field::cache_control, answer.CacheControl);
     response.body() = answer.Body;
     response.prepare_payload();
     std::ostringstream serialised;

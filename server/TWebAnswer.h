@@ -14,7 +14,8 @@ struct TWebAnswer {
     int Status = 200;
     std::string ContentType = "text/plain; charset=iso-8859-1";
     std::string Body;
-    std::string Allow; // for 405: the methods the path takes
+    std::string Allow;        // for 405: the methods the path takes
+    std::string CacheControl; // "" sends none
     // For the log line: entries received, stored and refused by the rules.
     int Received = 0;
     int Stored = 0;

@@ -1,5 +1,13 @@
 #include "server/WebRoutes.h"
 
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "server/TSeason.h"
+#include "server/TablePage.h"
+#include "server/WebAssets.h"
+
 const std::string GAME_PATH = "/xmq/highscore.php";
 
 namespace {
@@ -13,8 +21,29 @@ TWebAnswer Refusal(int status, std::string note) {
 
 } // namespace
 
-TWebAnswer AnswerGet(const std::string& path, TScoreStore& store) {
-    (void)store;
+TWebAnswer AnswerGet(const std::string& path, TScoreStore& store, int64_t nowSeconds) {
+    if (path == "/") {
+        const TSeason season = SeasonAround(nowSeconds);
+        std::vector<TStoredEntry> seasonRows, allTimeRows;
+        if (!store.Best(TABLE_PAGE_ROWS, season.From, season.Until, seasonRows) ||
+            !store.Best(TABLE_PAGE_ROWS, std::numeric_limits<int64_t>::min(),
+                        std::numeric_limits<int64_t>::max(), allTimeRows)) {
+            return Refusal(503, "the table could not be read: " + store.LastError());
+        }
+        TWebAnswer answer;
+        answer.ContentType = "text/html; charset=utf-8";
+        // The page says when it was made: a browser asks again rather than show an old one.
+        answer.CacheControl = "no-cache";
+        answer.Body = RenderTablePage(seasonRows, allTimeRows, nowSeconds);
+        return answer;
+    }
+    if (const TWebAsset* asset = FindWebAsset(path)) {
+        TWebAnswer answer;
+        answer.ContentType = asset->ContentType;
+        answer.CacheControl = asset->CacheControl;
+        answer.Body = asset->Bytes;
+        return answer;
+    }
     return Refusal(404, "no page at " + path);
 }
 
@@ -26,8 +55,8 @@ TWebAnswer Route(const TWebRequest& request, TScoreExchange& exchange, TScoreSto
         answer.Allow = "POST";
         return answer;
     }
-    if (request.Method == "GET") return AnswerGet(request.Path, store);
-    TWebAnswer answer = AnswerGet(request.Path, store);
+    if (request.Method == "GET") return AnswerGet(request.Path, store, nowSeconds);
+    TWebAnswer answer = AnswerGet(request.Path, store, nowSeconds);
     if (answer.Status == 404) return answer;
     answer = Refusal(405, "pages take only GET");
     answer.Allow = "GET";

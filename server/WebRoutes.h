@@ -14,5 +14,5 @@ extern const std::string GAME_PATH; // "/xmq/highscore.php"
 TWebAnswer Route(const TWebRequest& request, TScoreExchange& exchange, TScoreStore& store,
                  int64_t nowSeconds, int64_t nowMillis);
 
-// Every GET comes here: the table page and its font. Until they exist, 404.
-TWebAnswer AnswerGet(const std::string& path, TScoreStore& store);
+// Every GET comes here: the table page at "/" and the files it loads; 404 for anything else.
+TWebAnswer AnswerGet(const std::string& path, TScoreStore& store, int64_t nowSeconds);
