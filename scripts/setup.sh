@@ -22,6 +22,8 @@ PACKAGES=(
     librsvg2-bin python3-pil python3-numpy libraqm0
     # the sound guards (score to MIDI, decoding the music)
     abcmidi sox libsox-fmt-base
+    # the highscore server's PostgreSQL store, and the scratch database its tests start
+    libpq-dev postgresql
 )
 
 source scripts/install_missing.sh
