@@ -1,5 +1,6 @@
 #include "server/TPostgresStore.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -19,6 +20,7 @@ const char* const INSERT = "insert_entry";
 const char* const BEST = "best_entries";
 const char* const HIDE = "hide_entry";
 const char* const ALL = "all_entries";
+const char* const LOCK = "lock_entry_key";
 const TStatement STATEMENTS[] = {
     // A concurrent server storing the same entry makes this one a no-op, not an error.
     {INSERT, "INSERT INTO entries (name, score, made_at, uid1, uid2, checksum, hidden, received_at)"
@@ -28,15 +30,37 @@ const TStatement STATEMENTS[] = {
            " WHERE hidden = 0 AND made_at >= $2::bigint AND made_at < $3::bigint"
            " ORDER BY score DESC, id LIMIT $1::bigint"},
     {HIDE, "UPDATE entries SET hidden = $2::integer WHERE id = $1::bigint"},
+    {LOCK, "SELECT pg_advisory_xact_lock($1::integer, $2::integer)"},
     {ALL, "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries"
           " ORDER BY id"},
 };
 
-// Two servers storing overlapping lists in different orders can deadlock; the database ends
-// one transaction, which is then tried again from the start.
+// Two servers storing overlapping lists in different orders would wait for each other's
+// uncommitted rows and deadlock. So a transaction first takes a lock for each entry's key, in
+// one order every server shares (by a hash of the key), and inserts only what it holds locks
+// for. Should the database still end a transaction (a deadlock or a serialization failure),
+// it is tried again from the start.
 const int STORE_ATTEMPTS = 5;
 bool WorthRetrying(const std::string& state) {
     return state == "40P01" || state == "40001";
+}
+
+// The two-number form of the lock keeps these apart from the schema's one-number lock.
+const int32_t ENTRY_LOCKS = 0x47504531;
+
+// FNV-1a over the key's fields; equal keys give equal hashes in every server.
+int32_t KeyHash(const TStoredEntry& entry) {
+    uint32_t hash = 2166136261u;
+    const auto mix = [&hash](unsigned char byte) { hash = (hash ^ byte) * 16777619u; };
+    for (const char c : entry.Name) mix(static_cast<unsigned char>(c));
+    // A name holds no zero byte: this one ends it, and the numbers have a fixed width.
+    mix(0);
+    for (const int32_t field : {entry.Score, entry.Timestamp, entry.UID1, entry.UID2}) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            mix(static_cast<unsigned char>(static_cast<uint32_t>(field) >> shift));
+        }
+    }
+    return static_cast<int32_t>(hash);
 }
 
 template <class T> bool ParseNumber(const char* text, T& value) {
@@ -49,8 +73,8 @@ template <class T> bool ParseNumber(const char* text, T& value) {
 
 std::unique_ptr<TPostgresStore> TPostgresStore::Open(const std::string& url, std::string& error) {
     if (!IsPostgresUrl(url)) {
-        error = "the database setting '" + MaskedUrl(url) +
-                "' is not a postgresql:// or postgres:// URL";
+        // Not echoed: a key=value connection string would show its password.
+        error = "the database setting is not a postgresql:// or postgres:// URL";
         return nullptr;
     }
     char* parseError = nullptr;
@@ -73,6 +97,11 @@ std::unique_ptr<TPostgresStore> TPostgresStore::Open(const std::string& url, std
     if (!MigratePostgresSchema(store->Connection, schemaError)) {
         store->Fail("the schema of the database " + MaskedUrl(url) +
                     " cannot be used: " + schemaError);
+        error = store->Error;
+        return nullptr;
+    }
+    // After the schema: the statements name its tables.
+    if (!store->Prepare()) {
         error = store->Error;
         return nullptr;
     }
@@ -99,7 +128,7 @@ bool TPostgresStore::Connect() {
              OneLine(PQerrorMessage(Connection)));
         return false;
     }
-    return Prepare();
+    return true;
 }
 
 bool TPostgresStore::Reconnect() {
@@ -152,43 +181,50 @@ bool TPostgresStore::Store(const std::vector<TStoredEntry>& entries, int& stored
 }
 
 bool TPostgresStore::StoreOnce(const std::vector<TStoredEntry>& entries, int& stored) {
-    const std::string now = std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
-                                               std::chrono::system_clock::now().time_since_epoch())
-                                               .count());
+    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    std::vector<int32_t> keys;
+    for (const TStoredEntry& entry : entries) keys.push_back(KeyHash(entry));
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     for (int attempt = 1;; ++attempt) {
-        stored = 0;
         std::string state;
-        TPgResult begin(PQexec(Connection, "BEGIN"));
-        if (!begin.Ok()) {
-            Fail("cannot store entries: " + begin.Error(Connection));
-            return false;
-        }
-        bool inserted = true;
-        for (const TStoredEntry& entry : entries) {
-            const TPgResult result = Prepared(
-                INSERT, {entry.Name, std::to_string(entry.Score), std::to_string(entry.Timestamp),
-                         std::to_string(entry.UID1), std::to_string(entry.UID2),
-                         std::to_string(entry.Checksum), entry.Hidden ? "1" : "0", now});
-            if (!result.Ok()) {
-                Fail("cannot store an entry: " + result.Error(Connection));
-                state = result.State();
-                inserted = false;
-                break;
-            }
-            // 1 for a new entry, 0 for one that is already there.
-            stored += std::atoi(PQcmdTuples(result.Get()));
-        }
-        if (inserted) {
-            const TPgResult commit(PQexec(Connection, "COMMIT"));
-            if (commit.Ok()) return true;
-            Fail("cannot store entries: " + commit.Error(Connection));
-            state = commit.State();
-        }
+        if (StoreInTransaction(entries, keys, std::to_string(now), stored, state)) return true;
         stored = 0;
         if (PQstatus(Connection) != CONNECTION_OK) return false;
         PQclear(PQexec(Connection, "ROLLBACK"));
         if (!WorthRetrying(state) || attempt == STORE_ATTEMPTS) return false;
     }
+}
+
+bool TPostgresStore::StoreInTransaction(const std::vector<TStoredEntry>& entries,
+                                        const std::vector<int32_t>& keys, const std::string& now,
+                                        int& stored, std::string& state) {
+    stored = 0;
+    const auto failed = [&](const char* what, const TPgResult& result) {
+        Fail(std::string(what) + ": " + result.Error(Connection));
+        state = result.State();
+        return false;
+    };
+    const TPgResult begin(PQexec(Connection, "BEGIN"));
+    if (!begin.Ok()) return failed("cannot store entries", begin);
+    for (const int32_t key : keys) {
+        const TPgResult lock = Prepared(LOCK, {std::to_string(ENTRY_LOCKS), std::to_string(key)});
+        if (!lock.Ok()) return failed("cannot lock an entry", lock);
+    }
+    for (const TStoredEntry& entry : entries) {
+        const TPgResult insert = Prepared(
+            INSERT, {entry.Name, std::to_string(entry.Score), std::to_string(entry.Timestamp),
+                     std::to_string(entry.UID1), std::to_string(entry.UID2),
+                     std::to_string(entry.Checksum), entry.Hidden ? "1" : "0", now});
+        if (!insert.Ok()) return failed("cannot store an entry", insert);
+        // 1 for a new entry, 0 for one that is already there.
+        stored += std::atoi(PQcmdTuples(insert.Get()));
+    }
+    const TPgResult commit(PQexec(Connection, "COMMIT"));
+    if (!commit.Ok()) return failed("cannot store entries", commit);
+    return true;
 }
 
 bool TPostgresStore::Best(int count, int64_t from, int64_t until, std::vector<TStoredEntry>& rows) {

@@ -38,6 +38,10 @@ class TPostgresStore final : public TScoreStore {
     // Runs `attempt`, and once more on a new connection when the old one turned out lost.
     bool WithConnection(const std::function<bool()>& attempt);
     bool StoreOnce(const std::vector<TStoredEntry>& entries, int& stored);
+    // One try: false with the failure's SQLSTATE in `state`, the transaction left to undo.
+    bool StoreInTransaction(const std::vector<TStoredEntry>& entries,
+                            const std::vector<int32_t>& keys, const std::string& now, int& stored,
+                            std::string& state);
     TPgResult Prepared(const char* statement, std::initializer_list<std::string> parameters);
     bool ReadEntries(const TPgResult& result, std::vector<TStoredEntry>& rows);
     void Fail(const std::string& what);

@@ -14,6 +14,9 @@
 #                                    stop and remove the cluster however COMMAND ends
 set -euo pipefail
 
+# Scratch data need not survive a crash of the machine; a deadlock between two servers under
+# test is found in a tenth of the usual second.
+SPEED="-c fsync=off -c synchronous_commit=off -c full_page_writes=off -c deadlock_timeout=100ms"
 USER_NAME=glitzer
 DATABASE=glitzer
 
@@ -68,7 +71,7 @@ start_server() {
     bindir=$(server_bindir)
     # The socket lives in DIR too, so nothing outside it is touched; TCP only on loopback.
     as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 \
-        -o "-k $dir -p $port -c listen_addresses=127.0.0.1 -c fsync=off" start >/dev/null
+        -o "-k $dir -p $port -c listen_addresses=127.0.0.1 $SPEED" start >/dev/null
 }
 
 # Runs SQL as the superuser over the socket in DIR.
@@ -97,7 +100,7 @@ start() {
     # The superuser comes in over the socket without a password; everyone else over TCP
     # with one, as the servers under test do.
     as_owner "$bindir/initdb" -D "$dir/data" -U postgres --auth-local=trust \
-        --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 ||
+        --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 --no-sync >"$dir/initdb.log" 2>&1 ||
         fail "initdb failed: $(tail -n 3 "$dir/initdb.log" | tr '\n' ' ')"
 
     # A port chosen at random is tried a few times: another test may hold it.
