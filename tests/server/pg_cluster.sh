@@ -166,14 +166,25 @@ run() {
     RUN_PARENT=$(mktemp -d /tmp/glitzerpost-pg-XXXXXX)
     chmod 755 "$RUN_PARENT"
     RUN_DIR=$RUN_PARENT/cluster
+    RUN_CHILD=
     trap 'stop "$RUN_DIR"; rm -rf "$RUN_PARENT"' EXIT
-    trap 'exit 129' HUP
-    trap 'exit 130' INT
-    trap 'exit 143' TERM
+    trap 'end_run 129' HUP
+    trap 'end_run 130' INT
+    trap 'end_run 143' TERM
     start "$RUN_DIR" >/dev/null
     status=0
-    GLITZER_TEST_PG_DIR=$RUN_DIR GLITZER_TEST_PG_URL=$(cat "$RUN_DIR/url") "$@" || status=$?
+    # In the background, waited for: a signal to this script is handled at once, not when the
+    # command has ended by itself.
+    GLITZER_TEST_PG_DIR=$RUN_DIR GLITZER_TEST_PG_URL=$(cat "$RUN_DIR/url") "$@" &
+    RUN_CHILD=$!
+    wait "$RUN_CHILD" || status=$?
     return "$status"
+}
+
+# Ended from outside: the command goes too, then the exit trap removes the cluster.
+end_run() {
+    [[ -n ${RUN_CHILD:-} ]] && kill -TERM "$RUN_CHILD" 2>/dev/null
+    exit "$1"
 }
 
 command=${1:-}
