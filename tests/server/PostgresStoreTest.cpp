@@ -104,12 +104,12 @@ TEST_F(PostgresStore, AnEntryIsNewWhenAnyOfItsFiveKeysDiffers) {
     }
 }
 
-TEST_F(PostgresStore, EveryFieldKeepsItsWholeRange) {
+TEST(PostgresStoreFields, EveryFieldKeepsItsWholeRange) {
     const int32_t low = std::numeric_limits<int32_t>::min();
     const int32_t high = std::numeric_limits<int32_t>::max();
     const std::vector<TStoredEntry> entries = {Entry("low", low, low, low, low, low),
                                                Entry("high", high, high, high, high, high)};
-    const auto store = Open();
+    const auto store = FreshPostgresStore();
     ASSERT_TRUE(store);
     int stored = 0;
     ASSERT_TRUE(store->Store(entries, stored)) << store->LastError();

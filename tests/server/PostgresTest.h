@@ -21,5 +21,9 @@ class PostgresTest : public ::testing::Test {
     std::string Url;
 };
 
+// A store on a new, empty database of the program's cluster: the factory for a suite shared
+// by every kind of store. Null, with the test failed, when it cannot be opened.
+std::unique_ptr<TScoreStore> FreshPostgresStore();
+
 TStoredEntry Entry(const std::string& name, int32_t score, int32_t timestamp = 1700000000,
                    int32_t uid1 = 1, int32_t uid2 = 2, int32_t checksum = 0);
