@@ -26,6 +26,8 @@ PACKAGES=(
     chromium
     # the highscore server: HTTP on Asio (header-only Boost) and its SQLite store
     libboost-dev libsqlite3-dev
+    # the highscore server's PostgreSQL store, and the scratch database its tests start
+    libpq-dev postgresql
 )
 
 source scripts/install_missing.sh

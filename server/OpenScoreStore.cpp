@@ -1,11 +1,10 @@
 #include "server/TScoreStore.h"
 
+#include "server/PostgresUrl.h"
+#include "server/TPostgresStore.h"
 #include "server/TSqliteStore.h"
 
 std::unique_ptr<TScoreStore> OpenScoreStore(const std::string& setting, std::string& error) {
-    if (setting.rfind("postgresql://", 0) == 0 || setting.rfind("postgres://", 0) == 0) {
-        error = "this server was built without PostgreSQL";
-        return nullptr;
-    }
+    if (IsPostgresUrl(setting)) return OpenPostgresStore(setting, error);
     return OpenSqliteStore(setting, error);
 }

@@ -1,0 +1,16 @@
+#pragma once
+// The schema of the PostgreSQL store, kept in the same meaning as the SQLite store's, and the
+// steps that bring an older database up to it.
+#include <libpq-fe.h>
+
+#include <string>
+
+// The schema version this program makes and understands.
+int PostgresSchemaVersion();
+
+// Brings the schema of the database up to PostgresSchemaVersion(): makes it in an empty
+// database, applies the missing steps to an older one, leaves a current one alone. All in one
+// transaction under an advisory lock, so servers starting together against one database do
+// not race, and a failed step leaves the database as it was. A database of a newer version
+// than this program knows is refused. False with `error` in one line.
+bool MigratePostgresSchema(PGconn* connection, std::string& error);

@@ -1,0 +1,55 @@
+#pragma once
+// The store on a PostgreSQL database that several servers share: each server thread holds
+// one connection of its own. A connection lost between calls (the database restarted) is made
+// again once, in the call that finds it lost, so a database restart needs no server restart.
+#include <libpq-fe.h>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "server/TPgResult.h"
+#include "server/TScoreStore.h"
+
+class TPostgresStore final : public TScoreStore {
+  public:
+    // Null, with `error` in one line and no password in it, when `url` is not a PostgreSQL
+    // URL libpq can read, the database cannot be reached or its schema cannot be brought up to
+    // date.
+    static std::unique_ptr<TPostgresStore> Open(const std::string& url, std::string& error);
+    ~TPostgresStore() override;
+    TPostgresStore(const TPostgresStore&) = delete;
+    TPostgresStore& operator=(const TPostgresStore&) = delete;
+
+    bool Store(const std::vector<TStoredEntry>& entries, int& stored) override;
+    bool Best(int count, int64_t from, int64_t until, std::vector<TStoredEntry>& rows) override;
+    bool SetHidden(int64_t id, bool hidden, bool& found) override;
+    bool All(std::vector<TStoredEntry>& rows) override;
+    std::string LastError() const override { return Error; }
+
+  private:
+    explicit TPostgresStore(std::string url) : Url(std::move(url)) {}
+
+    bool Connect();
+    bool Reconnect();
+    bool Prepare();
+    // Runs `attempt`, and once more on a new connection when the old one turned out lost.
+    bool WithConnection(const std::function<bool()>& attempt);
+    bool StoreOnce(const std::vector<TStoredEntry>& entries, int& stored);
+    // One try: false with the failure's SQLSTATE in `state`, the transaction left to undo.
+    bool StoreInTransaction(const std::vector<TStoredEntry>& entries,
+                            const std::vector<int32_t>& keys, const std::string& now, int& stored,
+                            std::string& state);
+    TPgResult Prepared(const char* statement, std::initializer_list<std::string> parameters);
+    bool ReadEntries(const TPgResult& result, std::vector<TStoredEntry>& rows);
+    void Fail(const std::string& what);
+
+    std::string Url;
+    PGconn* Connection = nullptr;
+    std::string Error;
+};
+
+// The store `url` names; see TPostgresStore::Open.
+std::unique_ptr<TScoreStore> OpenPostgresStore(const std::string& url, std::string& error);
