@@ -214,7 +214,7 @@ void THttpSession::Log(const std::string& method, const std::string& path,
                             std::chrono::steady_clock::now() - Began)
                             .count();
     std::string line = Peer + " " + method + " " + path;
-    if (answer && path == GAME_PATH) {
+    if (answer && method == "POST" && path == GAME_PATH) {
         line += " entries " + std::to_string(answer->Received) + " stored " +
                 std::to_string(answer->Stored) + " refused " + std::to_string(answer->Refused);
     }

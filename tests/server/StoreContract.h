@@ -3,7 +3,8 @@
 // joins by giving a backend (a fresh, empty database for each test) and instantiating the
 // suite with its factory:
 //
-//     INSTANTIATE_TEST_SUITE_P(Sqlite, StoreContract, testing::Values(&MakeSqliteBackend));
+//     INSTANTIATE_TEST_SUITE_P(Sqlite, StoreContract, testing::Values(&MakeSqliteBackend),
+//                              [](const auto&) { return std::string("SQLite"); });
 //
 // A factory that returns null skips the suite (a database server that is not there).
 #include <gtest/gtest.h>
