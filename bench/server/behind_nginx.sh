@@ -4,6 +4,8 @@
 # loopback, the server behind it, and one_read_bench.py against nginx.
 #
 #   bash bench/server/behind_nginx.sh [COUNT] [buffering on|off]     (default 1000, off)
+#
+# Needs nginx (apt-get install -y nginx) and the server built in build/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 COUNT=${1:-1000}
