@@ -56,6 +56,7 @@ THttpSession::THttpSession(tcp::socket socket, THttpWorker& worker, bool turnAwa
     beast::error_code error;
     const tcp::endpoint peer = Socket.remote_endpoint(error);
     Peer = error ? "-" : AddressText(peer.address());
+    Client = Peer;
     // The reply is one small write: it must leave at once, not wait for an acknowledgement.
     Socket.set_option(tcp::no_delay(true), error);
 }
@@ -143,6 +144,7 @@ void THttpSession::OnRead(beast::error_code error) {
         return;
     }
     const TWebRequest request = Request();
+    Client = request.Client;
     const TWebAnswer answer =
         Route(request, Worker.Exchange, *Worker.Store, int64_t(std::time(nullptr)), SteadyMillis());
     Send(answer, request.Method, request.Path);
@@ -214,8 +216,8 @@ void THttpSession::Log(const std::string& method, const std::string& path,
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - Began)
                             .count();
-    std::string line = Peer + " " + method + " " + path;
-    if (answer && path == GAME_PATH) {
+    std::string line = Client + " " + method + " " + path;
+    if (answer && method == "POST" && path == GAME_PATH) {
         line += " entries " + std::to_string(answer->Received) + " stored " +
                 std::to_string(answer->Stored) + " refused " + std::to_string(answer->Refused);
     }

@@ -54,7 +54,8 @@ class THttpSession : public std::enable_shared_from_this<THttpSession> {
     THttpWorker& Worker;
     const bool TurnedAway;
     const std::chrono::steady_clock::time_point Began;
-    std::string Peer;
+    std::string Peer;   // the connection's other end
+    std::string Client; // who the request is from: the peer, or whom the trusted proxy names
     TPhase Phase = TPhase::Reading;
     bool TimedOut = false;
     boost::beast::flat_buffer Buffer;

@@ -2,23 +2,18 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr double MILLIS_PER_MINUTE = 60000;
-
-} // namespace
-
 void TRateLimit::Refill(TBucket& bucket, int64_t nowMillis) const {
-    const double elapsed = double(std::max<int64_t>(0, nowMillis - bucket.At));
-    bucket.Tokens =
-        std::min(double(PerMinute), bucket.Tokens + elapsed * PerMinute / MILLIS_PER_MINUTE);
+    // A clock that went back adds nothing; a long pause no more than a full bucket.
+    const int64_t elapsed =
+        std::min(std::max<int64_t>(0, nowMillis - bucket.At), MILLIS_PER_MINUTE);
+    bucket.Units = std::min(Capacity(), bucket.Units + elapsed * PerMinute);
     bucket.At = std::max(bucket.At, nowMillis);
 }
 
 void TRateLimit::ForgetFull(int64_t nowMillis) {
     for (auto it = Buckets.begin(); it != Buckets.end();) {
         Refill(it->second, nowMillis);
-        if (it->second.Tokens >= PerMinute) {
+        if (it->second.Units >= Capacity()) {
             it = Buckets.erase(it);
         } else {
             ++it;
@@ -32,10 +27,10 @@ void TRateLimit::ForgetFull(int64_t nowMillis) {
 bool TRateLimit::Allow(const std::string& address, int64_t nowMillis) {
     const std::lock_guard<std::mutex> lock(Mutex);
     if (Buckets.size() >= ForgetAbove) ForgetFull(nowMillis);
-    auto [it, added] = Buckets.try_emplace(address, TBucket{double(PerMinute), nowMillis});
+    auto [it, added] = Buckets.try_emplace(address, TBucket{Capacity(), nowMillis});
     TBucket& bucket = it->second;
     if (!added) Refill(bucket, nowMillis);
-    if (bucket.Tokens < 1) return false;
-    bucket.Tokens -= 1;
+    if (bucket.Units < MILLIS_PER_MINUTE) return false;
+    bucket.Units -= MILLIS_PER_MINUTE;
     return true;
 }

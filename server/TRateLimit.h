@@ -17,10 +17,14 @@ class TRateLimit {
     bool Allow(const std::string& address, int64_t nowMillis);
 
   private:
+    // Counted in whole numbers, a submission being one minute's worth (60000) of units and
+    // each millisecond adding PerMinute of them: no rounding ever loses or gains a submission.
     struct TBucket {
-        double Tokens = 0;
+        int64_t Units = 0;
         int64_t At = 0;
     };
+    int64_t Capacity() const { return int64_t(PerMinute) * MILLIS_PER_MINUTE; }
+    static constexpr int64_t MILLIS_PER_MINUTE = 60000;
     // Refills the bucket up to `nowMillis`.
     void Refill(TBucket& bucket, int64_t nowMillis) const;
     // Forgets the addresses whose buckets are full again: they are as good as new.

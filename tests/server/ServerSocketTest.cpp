@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <functional>
 #include <poll.h>
@@ -22,6 +23,13 @@ std::string Request(const std::string& method, const std::string& path, const st
                     const std::string& extraHeaders = "") {
     return method + " " + path + " HTTP/1.1\r\nhost: x\r\nconnection: close\r\n" + extraHeaders +
            "content-length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// Header names are not case-sensitive.
+std::string Lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
 }
 
 // The server still takes a game's list and answers with the table.
@@ -74,7 +82,8 @@ TEST(ServerSockets, RefusesBadRequestsClearlyStoresNothingAndKeepsServing) {
         {"the game's path read with GET", Request("GET", "/xmq/highscore.php", ""), {405}, false},
         {"the game's path with PUT", Request("PUT", "/xmq/highscore.php", good), {405}, false},
         {"a path that does not exist", Request("POST", "/xmq/other.php", good), {404}, false},
-        {"the page is not served yet", Request("GET", "/", ""), {404}, false},
+        {"a page that does not exist", Request("GET", "/nichts", ""), {404}, false},
+        {"the table page posted to", Request("POST", "/", good), {405}, false},
     };
     RunningServer server;
     ASSERT_TRUE(server.Started());
@@ -99,6 +108,29 @@ TEST(ServerSockets, RefusesBadRequestsClearlyStoresNothingAndKeepsServing) {
         ExpectServing(server);
         EXPECT_EQ(server.Stored().size(), 1u) << bad.Why;
     }
+}
+
+TEST(ServerSockets, ServesTheTablePageWithItsNamesAsTextAndItsFont) {
+    RunningServer server;
+    ASSERT_TRUE(server.Started());
+    const std::string list = GameRequest(GameBody(
+        {GameEntry(4711, "<b>Elf</b>", RecentSeconds()), GameEntry(815, "Jörg", RecentSeconds())}));
+    ASSERT_EQ(Status(Exchange(server.Port(), list)), 200);
+
+    const std::string page = Exchange(server.Port(), Request("GET", "/", ""));
+    EXPECT_EQ(Status(page), 200) << page;
+    const std::string head = Lowered(page.substr(0, page.find("\r\n\r\n")));
+    EXPECT_NE(head.find("content-type: text/html; charset=utf-8"), std::string::npos) << head;
+    EXPECT_NE(head.find("cache-control: no-cache"), std::string::npos) << head;
+    EXPECT_NE(page.find("&lt;b&gt;Elf&lt;/b&gt;"), std::string::npos);
+    EXPECT_EQ(page.find("<b>Elf"), std::string::npos) << "a name became markup";
+    EXPECT_NE(page.find("J\xC3\xB6rg"), std::string::npos) << "the name is not UTF-8 on the page";
+
+    const std::string font =
+        Exchange(server.Port(), Request("GET", "/schrift/Vollkorn-Bold.ttf", ""));
+    EXPECT_EQ(Status(font), 200);
+    EXPECT_NE(Lowered(font.substr(0, font.find("\r\n\r\n"))).find("content-type: font/ttf"),
+              std::string::npos);
 }
 
 TEST(ServerSockets, DropsAClientThatTricklesItsRequestAtTheDeadline) {

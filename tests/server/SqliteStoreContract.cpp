@@ -59,4 +59,5 @@ std::unique_ptr<TStoreBackend> MakeSqliteBackend() {
 
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(Sqlite, StoreContract, testing::Values(&MakeSqliteBackend));
+INSTANTIATE_TEST_SUITE_P(Sqlite, StoreContract,
+                         testing::Values(TStoreKind{"SQLite", &MakeSqliteBackend}), StoreKindName);

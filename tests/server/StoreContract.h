@@ -3,13 +3,16 @@
 // joins by giving a backend (a fresh, empty database for each test) and instantiating the
 // suite with its factory:
 //
-//     INSTANTIATE_TEST_SUITE_P(Sqlite, StoreContract, testing::Values(&MakeSqliteBackend));
+//     INSTANTIATE_TEST_SUITE_P(Sqlite, StoreContract,
+//                              testing::Values(TStoreKind{"SQLite", &MakeSqliteBackend}),
+//                              StoreKindName);
 //
 // A factory that returns null skips the suite (a database server that is not there).
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "server/TScoreStore.h"
@@ -27,7 +30,19 @@ class TStoreBackend {
 
 using TStoreBackendFactory = std::unique_ptr<TStoreBackend> (*)();
 
-class StoreContract : public testing::TestWithParam<TStoreBackendFactory> {
+// A kind of database: its name in the tests' names, and its backends.
+struct TStoreKind {
+    const char* Name;
+    TStoreBackendFactory Make;
+};
+inline void PrintTo(const TStoreKind& kind, std::ostream* out) {
+    *out << kind.Name;
+}
+inline std::string StoreKindName(const testing::TestParamInfo<TStoreKind>& info) {
+    return info.param.Name;
+}
+
+class StoreContract : public testing::TestWithParam<TStoreKind> {
   protected:
     void SetUp() override;
     // The store every test starts with, opened on the empty database.

@@ -30,7 +30,7 @@ constexpr int64_t ALL_TIME_UNTIL = INT64_MAX;
 } // namespace
 
 void StoreContract::SetUp() {
-    Backend = GetParam()();
+    Backend = GetParam().Make();
     if (!Backend) GTEST_SKIP() << "no database of this kind here";
     Reopen();
 }

@@ -1,0 +1,98 @@
+// The command line: every setting is checked where it enters, a usage error names the
+// setting and why.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "server/TServerSettings.h"
+
+namespace {
+
+bool Read(std::vector<const char*> args, TServerSettings& settings, std::string& error) {
+    return ReadServerSettings(int(args.size()), args.data(), settings, error);
+}
+
+struct TGoodLine {
+    const char* Why;
+    std::vector<const char*> Args;
+    std::function<bool(const TServerSettings&)> Holds;
+};
+
+struct TBadLine {
+    const char* Why;
+    std::vector<const char*> Args;
+    const char* Named; // the error says this
+};
+
+} // namespace
+
+TEST(ServerSettings, TakesWhatIsGiven) {
+    const TGoodLine cases[] = {
+        {"the defaults",
+         {},
+         [](const TServerSettings& s) {
+             return s.Address == "127.0.0.1" && s.Port == 8080 &&
+                    s.Database == "glitzerpost-scores.sqlite" && s.Threads >= 1 &&
+                    s.RateLimit == 30 && s.TrustedProxy.empty() && s.Command.empty();
+         }},
+        {"an address and port",
+         {"--listen", "0.0.0.0:80"},
+         [](const TServerSettings& s) { return s.Address == "0.0.0.0" && s.Port == 80; }},
+        {"an IPv6 address in brackets",
+         {"--listen", "[::1]:8081"},
+         [](const TServerSettings& s) { return s.Address == "::1" && s.Port == 8081; }},
+        {"every number",
+         {"--threads", "3", "--max-connections", "7", "--rate-limit", "5", "--request-timeout",
+          "2"},
+         [](const TServerSettings& s) {
+             return s.Threads == 3 && s.MaxConnections == 7 && s.RateLimit == 5 &&
+                    s.RequestMillis == 2000;
+         }},
+        {"a PostgreSQL URL",
+         {"--database", "postgresql://db/scores"},
+         [](const TServerSettings& s) { return s.Database == "postgresql://db/scores"; }},
+        {"the proxy",
+         {"--trusted-proxy", "10.0.0.5"},
+         [](const TServerSettings& s) { return s.TrustedProxy == "10.0.0.5"; }},
+        {"hide with a number after the database",
+         {"--database", "x.sqlite", "hide", "42"},
+         [](const TServerSettings& s) {
+             return s.Command == "hide" && s.Id == 42 && s.Database == "x.sqlite";
+         }},
+        {"list", {"list"}, [](const TServerSettings& s) { return s.Command == "list"; }},
+        {"help", {"--help"}, [](const TServerSettings& s) { return s.Help; }},
+    };
+    for (const TGoodLine& line : cases) {
+        TServerSettings settings;
+        std::string error;
+        EXPECT_TRUE(Read(line.Args, settings, error)) << line.Why << ": " << error;
+        EXPECT_TRUE(line.Holds(settings)) << line.Why;
+    }
+}
+
+TEST(ServerSettings, RefusesWhatMakesNoSenseWithOneLine) {
+    const TBadLine cases[] = {
+        {"an unknown option", {"--port", "80"}, "--port"},
+        {"an option without its value", {"--threads"}, "--threads"},
+        {"no port", {"--listen", "127.0.0.1"}, "--listen"},
+        {"a host name instead of an address", {"--listen", "localhost:80"}, "--listen"},
+        {"a port out of range", {"--listen", "127.0.0.1:65536"}, "--listen"},
+        {"no threads", {"--threads", "0"}, "--threads"},
+        {"a negative limit", {"--rate-limit", "-1"}, "--rate-limit"},
+        {"a number with letters", {"--max-connections", "10k"}, "--max-connections"},
+        {"a proxy by name", {"--trusted-proxy", "proxy.local"}, "--trusted-proxy"},
+        {"an empty database", {"--database", ""}, "--database"},
+        {"hide without a number", {"hide"}, "hide"},
+        {"unhide with a word", {"unhide", "all"}, "unhide"},
+        {"two commands", {"list", "hide", "3"}, "list"},
+        {"a stray word", {"serve"}, "serve"},
+    };
+    for (const TBadLine& line : cases) {
+        TServerSettings settings;
+        std::string error;
+        EXPECT_FALSE(Read(line.Args, settings, error)) << line.Why;
+        EXPECT_NE(error.find(line.Named), std::string::npos) << line.Why << ": " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << line.Why << ": " << error;
+    }
+}

@@ -1,0 +1,86 @@
+#!/bin/bash
+# glitzerpost-server as the operator runs it: usage errors end with status 2 and one line,
+# failures to start with status 1, moderation works on the database, and SIGTERM ends the
+# server cleanly with status 0.
+set -uo pipefail
+SERVER=$1
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+cd "$WORK"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+expect_status() { # status, then the command
+    local want=$1; shift
+    "$@" >"$WORK/out" 2>"$WORK/err"
+    local got=$?
+    [[ $got == "$want" ]] || fail "$* gave status $got, not $want: $(cat "$WORK/err")"
+}
+
+expect_status 2 "$SERVER" --threads 0
+[[ $(wc -l <"$WORK/err") == 1 ]] || fail "a usage error takes more than one line: $(cat "$WORK/err")"
+expect_status 2 "$SERVER" --listen nowhere
+expect_status 0 "$SERVER" --help
+grep -q -- "--rate-limit" "$WORK/out" || fail "--help does not list the settings"
+expect_status 1 "$SERVER" --database "$WORK/no/such/dir/scores.sqlite" list
+expect_status 1 "$SERVER" --database postgresql://localhost/scores list
+grep -q "without PostgreSQL" "$WORK/err" || fail "no word on PostgreSQL: $(cat "$WORK/err")"
+
+# An empty database: an empty list; hiding what is not there fails.
+expect_status 0 "$SERVER" --database scores.sqlite list
+expect_status 1 "$SERVER" --database scores.sqlite hide 7
+
+# The server on a port of the system's choice, stopped with SIGTERM.
+"$SERVER" --listen 127.0.0.1:0 --database scores.sqlite --threads 2 2>"$WORK/log" &
+PID=$!
+for _ in $(seq 100); do grep -q "listening on" "$WORK/log" && break; sleep 0.1; done
+PORT=$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\) .*/\1/p' "$WORK/log")
+[[ -n $PORT ]] || { kill "$PID"; fail "the server did not say where it listens: $(cat "$WORK/log")"; }
+
+# A second server on the same port fails to start.
+expect_status 1 "$SERVER" --listen "127.0.0.1:$PORT" --database other.sqlite
+grep -q "cannot listen" "$WORK/err" || fail "no word on the port in use: $(cat "$WORK/err")"
+
+# An entry, as the game's list sends it (checksum made by the game for these fields).
+python3 - "$PORT" <<'PYTHON' || { kill "$PID"; fail "the exchange failed"; }
+import socket, sys
+def checksum(score, name, values):
+    data = bytes(name, "latin-1")
+    for value in values:
+        data += (value & 0xFFFFFFFF).to_bytes(4, "little")
+    total = score & 0xFFFFFFFF
+    for i, byte in enumerate(data):
+        total ^= (byte << ((i * 7) % 25)) & 0xFFFFFFFF
+    return total - (1 << 32) if total >= 1 << 31 else total
+stamp = 1765800000
+body = "game=xmq&score_0=4711&name_0=Christkind&checku_0=%d&checkv_0=1&checkx_0=2&checky_0=%d" % (
+    stamp, checksum(4711, "Christkind", [stamp, 1, 2]))
+request = ("POST /xmq/highscore.php HTTP/1.1\r\nhost: x\r\nconnection: close\r\n"
+           "content-length: %d\r\n\r\n%s\r\n\r\n\r\n" % (len(body), body)).encode()
+s = socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=10)
+s.sendall(request)
+reply = b""
+while True:
+    chunk = s.recv(4096)
+    if not chunk:
+        break
+    reply += chunk
+assert b"4711\tChristkind\n" in reply, reply
+PYTHON
+
+grep -q "POST /xmq/highscore.php entries 1 stored 1 refused 0 status 200" "$WORK/log" ||
+    { kill "$PID"; fail "no log line for the request: $(cat "$WORK/log")"; }
+
+# Moderation beside the running server, on the same file.
+expect_status 0 "$SERVER" --database scores.sqlite list
+grep -q "Christkind" "$WORK/out" || { kill "$PID"; fail "list lacks the entry: $(cat "$WORK/out")"; }
+ID=$(awk -F'\t' '$5 == "Christkind" { print $1 }' "$WORK/out")
+expect_status 0 "$SERVER" --database scores.sqlite hide "$ID"
+expect_status 0 "$SERVER" --database scores.sqlite list
+grep -q "hidden" "$WORK/out" || { kill "$PID"; fail "the entry is not hidden"; }
+expect_status 0 "$SERVER" --database scores.sqlite unhide "$ID"
+
+kill -TERM "$PID"
+wait "$PID"
+STATUS=$?
+[[ $STATUS == 0 ]] || fail "SIGTERM ended the server with status $STATUS"
+echo "server command line test passed"
