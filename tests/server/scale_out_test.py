@@ -12,16 +12,18 @@ import queue
 import random
 import re
 import shutil
+import select
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 
-from server_processes import (Failures, Server, free_port, game_bodies, game_online, get,
-                              page_names, post, post_read_once, stored, track, wait_until,
-                              connect)
+from server_processes import (Failures, Reply, Server, connect, free_port, game_bodies,
+                              game_online, game_request, get, page_names, post, post_read_once,
+                              read_to_end, stored, track, wait_until)
 
 server_binary, player = sys.argv[1], sys.argv[2]
 database = os.environ.get("GLITZER_TEST_PG_URL", "")
@@ -65,6 +67,18 @@ http {{
             proxy_pass http://glitzerpost;
             proxy_set_header Host $host;
             proxy_set_header X-Real-IP $remote_addr;
+        }}
+    }}
+    # The same, before a stand-in that sends its reply in two pieces; and, to show that the
+    # stand-in's pieces do reach nginx apart, once with proxy_buffering off.
+    server {{
+        listen 127.0.0.1:{split_port};
+        location / {{
+            proxy_pass http://127.0.0.1:{stand_in};
+        }}
+        location /unbuffered/ {{
+            proxy_pass http://127.0.0.1:{stand_in};
+            proxy_buffering off;
         }}
     }}
 }}
@@ -118,9 +132,13 @@ try:
                       "--rate-limit", str(RATE_LIMIT)).start()
                for i, port in enumerate(ports)]
     front = free_port()
+    split_port = free_port()
+    stand_in = socket.create_server(("127.0.0.1", 0))
+    stand_in.settimeout(60)
     os.mkdir(os.path.join(work, "temp"))
     with open(os.path.join(work, "nginx.conf"), "w") as conf:
-        conf.write(NGINX_CONF.format(dir=work, first=ports[0], second=ports[1], port=front))
+        conf.write(NGINX_CONF.format(dir=work, first=ports[0], second=ports[1], port=front,
+                                     split_port=split_port, stand_in=stand_in.getsockname()[1]))
     with open(os.path.join(work, "nginx.out"), "wb") as out:
         nginx = track(subprocess.Popen(
             [nginx_binary, "-p", work, "-c", os.path.join(work, "nginx.conf"),
@@ -243,6 +261,47 @@ try:
     names = page_names(page.body.decode("utf-8"))
     check(all(name in names for _, name in best), "the page through nginx lacks the best ten")
 
+    # --- A reply that reaches nginx in two pieces still leaves it in one, with nginx's
+    # buffering on as the servers' location has it.
+    split_body = "Glitzerpost Highscore:\n500\tRudolph\n400\tDancer\n"
+    split_head = ("HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=iso-8859-1\r\n"
+                  f"Connection: close\r\nContent-Length: {len(split_body)}\r\n\r\n")
+
+    def split_server(replies):
+        for _ in range(replies):
+            connection, _ = stand_in.accept()
+            with connection:
+                connection.settimeout(30)
+                request = b""
+                while b"\r\n\r\n" not in request:
+                    request += connection.recv(4096)
+                connection.sendall(split_head.encode("latin-1"))
+                # Long enough for nginx to take the head on its own, on any machine.
+                time.sleep(0.5)
+                connection.sendall(split_body.encode("latin-1"))
+
+    for path, buffered in [("/unbuffered" + "/xmq/highscore.php", False), ("/xmq/highscore.php", True)]:
+        thread = threading.Thread(target=split_server, args=(1,))
+        thread.start()
+        with connect(split_port) as connection:
+            connection.sendall(game_request("game=xmq").replace(
+                b"POST /xmq/highscore.php", b"POST " + path.encode("ascii")))
+            readable, _, _ = select.select([connection], [], [], 30)
+            first = Reply(connection.recv(65536) if readable else b"")
+            whole = Reply(first.raw + read_to_end(connection))
+        thread.join()
+        check(whole.rows() == [(500, "Rudolph"), (400, "Dancer")],
+              f"the stand-in's table through nginx at {path}: {whole.rows()}")
+        if buffered:
+            check(first.raw == whole.raw,
+                  f"a reply that reached nginx in two pieces left it in two: the first receive "
+                  f"had {len(first.raw)} of its {len(whole.raw)} bytes")
+        elif first.raw == whole.raw:
+            # Without buffering nginx passes each piece on: if it did not, the pieces reached
+            # it together and the buffered case shows nothing; no failure, but said.
+            print("note: the stand-in's pieces reached nginx together; the check of a reply in "
+                  "two pieces shows nothing this time", file=sys.stderr)
+
     # --- The stops: nginx gracefully, the servers with SIGTERM and status 0.
     nginx.send_signal(signal.SIGQUIT)
     check(nginx.wait(timeout=120) == 0, "nginx did not end cleanly")
@@ -250,6 +309,8 @@ try:
         status = server.terminate()
         check(status == 0, f"a server stopped with status {status}")
 finally:
+    if "stand_in" in globals():
+        stand_in.close()
     if nginx is not None and nginx.poll() is None:
         # SIGTERM to the master ends its workers too.
         nginx.terminate()
