@@ -28,6 +28,8 @@ PACKAGES=(
     libboost-dev libsqlite3-dev
     # the highscore server's PostgreSQL store, and the scratch database its tests start
     libpq-dev postgresql
+    # the highscore server's scale-out test: two servers behind a reverse proxy
+    nginx-light
 )
 
 source scripts/install_missing.sh

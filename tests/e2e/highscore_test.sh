@@ -5,17 +5,8 @@ source "$(dirname "$0")/lib.sh"
 
 enter_play_directory
 
-snow() { bright_fraction "$1" 0 560 800 40; }
-
 start_game
-sleep 2.5
-xdotool mousemove --window "$WINDOW" 400 180 click 1  # "Spielen"
-sleep 2
-screenshot playing
-awk -v lit="$(snow playing)" 'BEGIN { exit !(lit > 0.5) }' || fail "no houses after Spielen"
-name_entry_shown playing && fail "the name entry shows during the game"
-
-play_until_name_entry
+play_scored_game
 enter_name Nikolaus
 sleep 2.5
 screenshot table

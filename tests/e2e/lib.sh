@@ -5,9 +5,18 @@ GAME=$1
 CLOSE_WINDOW=$2
 WORK=$(mktemp -d)
 GAME_PID=""
+# Other processes a test starts beside the game (a highscore server): ended with it.
+OTHER_PIDS=()
 
 cleanup() {
     if [[ -n "$GAME_PID" ]] && kill -0 "$GAME_PID" 2>/dev/null; then kill "$GAME_PID"; fi
+    local pid
+    for pid in "${OTHER_PIDS[@]}"; do
+        if kill -0 "$pid" 2>/dev/null; then
+            kill "$pid"
+            wait "$pid" 2>/dev/null || true
+        fi
+    done
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -185,6 +194,19 @@ play_until_name_entry() {
         name_entry_shown sweep && return 0
     done
     fail "the game did not end"
+}
+
+# From the menu of a game just started: "Spielen", then every gift dropped until the orders
+# run out and the name entry shows. Sets SWEEPS.
+play_scored_game() {
+    sleep 2.5
+    xdotool mousemove --window "$WINDOW" 400 180 click 1  # "Spielen"
+    sleep 2
+    screenshot playing
+    awk -v lit="$(bright_fraction playing 0 560 800 40)" 'BEGIN { exit !(lit > 0.5) }' ||
+        fail "no houses after Spielen"
+    name_entry_shown playing && fail "the name entry shows during the game"
+    play_until_name_entry
 }
 
 # Types a name into the name entry once it is fully shown and confirms it with Enter.

@@ -1,0 +1,125 @@
+#!/bin/bash
+# The real game against the real highscore server: another player's list is on the server
+# (posted by the game's own code); a scored game is played with the mouse to the name entry,
+# the name typed, and "Online" shows the server's table, the other player's rows and the new
+# one; the server stores the new entry once, and once still after "Online" a second time; and
+# the table page in a headless browser shows the same names.
+# The game under test is built with the server set to 127.0.0.1, port 47611.
+#
+# server_online_test.sh GAME CLOSE_WINDOW SERVER ONLINE_PLAYER
+source "$(dirname "$0")/lib.sh"
+SERVER=$3
+PLAYER=$4
+PORT=47611
+TESTS=$(cd "$(dirname "$0")/.." && pwd)
+
+enter_play_directory
+DATABASE=$WORK/scores.sqlite
+
+"$SERVER" --listen "127.0.0.1:$PORT" --database "$DATABASE" --threads 2 2>"$WORK/server.log" &
+SERVER_PID=$!
+OTHER_PIDS+=("$SERVER_PID")
+for _ in $(seq 400); do
+    grep -q "listening on 127.0.0.1:$PORT" "$WORK/server.log" && break
+    kill -0 "$SERVER_PID" 2>/dev/null || fail "the server did not start: $(cat "$WORK/server.log")"
+    sleep 0.05
+done
+grep -q "listening on 127.0.0.1:$PORT" "$WORK/server.log" || fail "the server does not listen"
+
+server_fail() {
+    echo "--- the server's log:" >&2
+    tail -n 20 "$WORK/server.log" >&2
+    fail "$@"
+}
+
+# Another player's list, as that player's game sends it: the names with umlauts.
+OTHERS=("Bärbel" "Knecht Jörg" "Schneeflöckchen")
+"$PLAYER" post 127.0.0.1 "$PORT" $(( $(date +%s) - 7200 )) \
+    90000 "${OTHERS[0]}" 70 "${OTHERS[1]}" 3 "${OTHERS[2]}" >"$WORK/other.out" ||
+    server_fail "the other player's list could not be posted"
+expected=$(printf 'row\t90000\tBärbel\nrow\t70\tKnecht Jörg\nrow\t3\tSchneeflöckchen')
+[[ "$(grep '^row' "$WORK/other.out")" == "$expected" ]] ||
+    server_fail "the other player saw another table: $(cat "$WORK/other.out")"
+
+# How often a name is stored, by the server's own list.
+stored_count() {
+    "$SERVER" --database "$DATABASE" list >"$WORK/list" || server_fail "list failed"
+    awk -F'\t' -v name="$1" 'NR > 1 && $5 == name { n++ } END { print n + 0 }' "$WORK/list"
+}
+
+# Succeeds when rows 1 to $2 of the table in screenshot $1 show silver lettering and the row
+# after them nothing: the online table after a game, none of whose rows is the entry just made.
+expect_silver_rows() {
+    local shot=$1 count=$2 row lit gold
+    for (( row = 0; row < count; row++ )); do
+        lit=$(bright_fraction "$shot" 130 $(( 70 + 40 * row )) 540 30)
+        gold=$(gold_fraction "$shot" 130 $(( 70 + 40 * row )) 540 30)
+        awk -v lit="$lit" -v gold="$gold" 'BEGIN { exit !(lit > 0.02 && gold < 0.002) }' ||
+            fail "$shot: row $(( row + 1 )) is not a silver row (lit $lit, gold $gold)"
+    done
+    lit=$(bright_fraction "$shot" 130 $(( 70 + 40 * count )) 540 30)
+    awk -v lit="$lit" 'BEGIN { exit !(lit < 0.005) }' ||
+        fail "$shot: a row $(( count + 1 )) shows ($lit)"
+}
+
+start_game
+play_scored_game
+enter_name Nikolaus
+sleep 2.5
+screenshot local
+expect_one_row local
+first=$(gold_fraction local 130 70 540 30)
+awk -v lit="$first" 'BEGIN { exit !(lit > 0.02) }' || fail "the new entry is not gold ($first)"
+
+xdotool mousemove --window "$WINDOW" 600 540 click 1  # "Online"
+sleep 2.5
+xdotool mousemove --window "$WINDOW" 400 300
+sleep 0.3
+screenshot online
+# The other player's three rows and the new one.
+expect_silver_rows online 4
+grep -q '^Sent request: game=xmq&score_0=[1-9][0-9]*&name_0=Nikolaus&' "$WORK/stdout" ||
+    fail "no request line with the new entry on standard output"
+[[ $(stored_count Nikolaus) == 1 ]] || server_fail "the new entry is stored $(stored_count Nikolaus) times"
+for name in "${OTHERS[@]}"; do
+    [[ $(stored_count "$name") == 1 ]] || server_fail "$name is stored $(stored_count "$name") times"
+done
+
+# Back to the local list and "Online" again: the same list sent again stores nothing new.
+xdotool mousemove --window "$WINDOW" 600 540 click 1  # "Lokal"
+sleep 2.5
+xdotool mousemove --window "$WINDOW" 600 540 click 1  # "Online"
+sleep 2.5
+xdotool mousemove --window "$WINDOW" 400 300
+sleep 0.3
+screenshot again
+expect_silver_rows again 4
+[[ $(grep -c '^Sent request: ' "$WORK/stdout") == 2 ]] || fail "not two requests from the game"
+[[ $(stored_count Nikolaus) == 1 ]] ||
+    server_fail "after a second Online the new entry is stored $(stored_count Nikolaus) times"
+[[ $(awk 'END { print NR - 1 }' "$WORK/list") == 4 ]] || server_fail "not four entries: $(cat "$WORK/list")"
+grep -q ' POST /xmq/highscore.php entries 1 stored 1 refused 0 status 200' "$WORK/server.log" ||
+    server_fail "the server did not log the game's first request as stored"
+grep -q ' POST /xmq/highscore.php entries 1 stored 0 refused 0 status 200' "$WORK/server.log" ||
+    server_fail "the server did not log the game's second request as known already"
+"$CLOSE_WINDOW" "$WINDOW"
+wait_exit 2
+
+# The table page in a real browser: the same four names, as text in its name cells.
+timeout 150 chromium --headless=new --no-sandbox --use-angle=swiftshader --enable-unsafe-swiftshader \
+    --no-first-run --user-data-dir="$WORK/browser" --dump-dom "http://127.0.0.1:$PORT/" \
+    >"$WORK/page.html" 2>"$WORK/browser.log" || fail "chromium failed: $(tail -n 5 "$WORK/browser.log")"
+PYTHONPATH="$TESTS/server" python3 - "$WORK/page.html" "${OTHERS[@]}" Nikolaus <<'PYTHON' ||
+import sys
+from server_processes import page_names
+names = page_names(open(sys.argv[1], encoding="utf-8").read())
+missing = [name for name in sys.argv[2:] if name not in names]
+sys.exit(f"the page's name cells {names} lack {missing}" if missing else 0)
+PYTHON
+    fail "the page does not show the table's names"
+
+kill -TERM "$SERVER_PID"
+status=0
+wait "$SERVER_PID" || status=$?
+[[ $status == 0 ]] || server_fail "the server stopped with status $status"
+echo "server online test passed after $SWEEPS sweeps"
