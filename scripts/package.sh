@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev libepoxy-dev
     dpkg-dev file lintian)
-source scripts/install_missing.sh
+bash scripts/install_missing.sh "${PACKAGES[@]}"
 
 # Given on every configure, since CMake reads the flags from the environment only once.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all

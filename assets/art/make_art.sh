@@ -11,16 +11,7 @@ SHEET="${2:-$ART_DIR/contact-sheet.png}"
 ICON_DIR="${3:-$REPO_DIR/packaging/icons}"
 PACKAGES=(librsvg2-bin python3-pil python3-numpy libraqm0)
 
-missing=()
-for package in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$package")
-  fi
-done
-if ((${#missing[@]} > 0)); then
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+bash "$REPO_DIR/scripts/install_missing.sh" "${PACKAGES[@]}"
 
 mkdir -p "$OUT_DIR"
 TOOLS="$ART_DIR/tools"

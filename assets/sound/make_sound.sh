@@ -11,16 +11,7 @@ soundfont=/usr/share/sounds/sf3/MuseScore_General_Full.sf3
 python=(/usr/bin/python3 -B)  # -B: no __pycache__ in the source tree
 packages=(abcmidi fluidsynth musescore-general-soundfont vorbis-tools sox libsox-fmt-base python3-numpy)
 
-missing=()
-for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$package")
-  fi
-done
-if ((${#missing[@]})); then
-  apt-get install -y --no-install-recommends "${missing[@]}" ||
-    { apt-get update && apt-get install -y --no-install-recommends "${missing[@]}"; }
-fi
+bash "$here/../../scripts/install_missing.sh" "${packages[@]}"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
