@@ -1,17 +1,24 @@
 #!/bin/bash
-# Installs what the game needs to build and test, then builds it (optimised, warnings as
-# errors). Used by play.sh and test.sh; safe to run again.
+# Installs what is needed and builds (optimised, warnings as errors); safe to run again.
+# With --game (play.sh) only what building and running the game takes: the game and the
+# files its installation needs. Without (test.sh) also what the tests and the asset checks
+# need, and every target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(
-    # build
+    # build (the test and benchmark libraries too: configuring looks for them)
     build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev libvorbis-dev
-    libogg-dev libepoxy-dev libx11-dev libgtest-dev libbenchmark-dev gdb
+    libogg-dev libepoxy-dev libx11-dev libgtest-dev libbenchmark-dev
     # window decorations on a Wayland desktop (SDL draws them through libdecor's plugin)
     libdecor-0-plugin-1-cairo
-    # OpenGL without a graphics card, and the headless desktop the tests drive
-    libgl1 libglx-mesa0 libegl1 libgl1-mesa-dri libegl-mesa0 xvfb xauth xdotool x11-apps imagemagick
+    # OpenGL, also without a graphics card
+    libgl1 libglx-mesa0 libegl1 libgl1-mesa-dri libegl-mesa0
+)
+TEST_PACKAGES=(
+    gdb
+    # the headless desktop the tests drive
+    xvfb xauth xdotool x11-apps imagemagick
     # the checks of the desktop entry and the metainfo
     desktop-file-utils appstream
     # a small window manager, which grants the game fullscreen on the headless desktop
@@ -32,7 +39,12 @@ PACKAGES=(
     nginx-light
 )
 
-source scripts/install_missing.sh
+targets=(glitzerpost packaging_files)
+if [[ "${1:-}" != --game ]]; then
+    PACKAGES+=("${TEST_PACKAGES[@]}")
+    targets=(all)
+fi
+bash scripts/install_missing.sh "${PACKAGES[@]}"
 
 cmake --preset default >/dev/null
-cmake --build --preset default -j"$(nproc)"
+cmake --build --preset default -j"$(nproc)" --target "${targets[@]}"
