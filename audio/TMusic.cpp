@@ -6,14 +6,18 @@
 #include "platform/Graphics.h"
 #include "toolkit/ToolkitGlobals.h"
 
+namespace {
+// The volume bar starts at the single-precision 0.8 the setting has always had.
+constexpr double START_VOLUME = double(0.8f);
+} // namespace
+
 SoundRef TMusic::JazzMusic;
 SoundRef TMusic::HouseMusic;
 SoundRef TMusic::DropSound;
 SoundRef TMusic::ScoreSound;
 SoundRef TMusic::MissSound;
 ChannelRef TMusic::MusicChannel;
-// The volume bar starts at the single-precision 0.8 the setting has always had.
-double TMusic::MasterVolume = double(0.8f);
+double TMusic::MasterVolume = START_VOLUME;
 int TMusic::EffectsOn = 1;
 int TMusic::MusicOn = 1;
 int TMusic::VolumeDrag = 0;
@@ -117,5 +121,17 @@ int TMusic::ControlMusic(double blackout, double fieldShown) {
         }
     }
     if (MusicChannel) MusicChannel->SetVolume(MasterVolume * fade);
+    return 0;
+}
+
+int TMusic::Reset() {
+    for (SoundRef* sound : {&JazzMusic, &HouseMusic, &DropSound, &ScoreSound, &MissSound}) {
+        *sound = nullptr;
+    }
+    MusicChannel = nullptr;
+    MasterVolume = START_VOLUME;
+    EffectsOn = 1;
+    MusicOn = 1;
+    VolumeDrag = 0;
     return 0;
 }

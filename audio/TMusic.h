@@ -8,6 +8,9 @@ class TMusic {
     TMusic() = delete;
 
     static int Load();
+    // Back to the state a run starts in: no sounds, no music playing, effects and music on,
+    // the volume bar at its start, no drag.
+    static int Reset();
     // Once a frame, after all screens: the control's input and drawing, then the music. The
     // shell says how dark the picture is (0 to 1, 1 is black) and how far the play field is
     // shown (0 to 1): the control fades with the picture, the track follows the screen.

@@ -80,5 +80,21 @@ void Startup() {
     SmokeList = std::make_unique<TList<TSmoke>>();
     SmokeNextMillis = {};
 
+    // What the frames keep from one to the next starts as in a fresh program, so a run never
+    // sees what an earlier one left (the new input object starts the line editor afresh).
+    CurrentMillis = 0;
+    PreviousMillis = 0;
+    FrameMillis = 0;
+    GameScore = 0;
+    OrdersLeft = 0;
+    GiftsLoaded = 0;
+    GameStartMillis = 0;
+    GameEndMillis = 0;
+    PlayerName.clear();
+    HighlightedEntry = nullptr;
+    SledCount = 0;
+    SledNextMillis = 0;
+    TMusic::Reset();
+
     SetAppTitle("Glitzerpost");
 }

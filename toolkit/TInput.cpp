@@ -8,6 +8,7 @@ int32_t TInput::_Now = 0;
 TInput::TInput() {
     AddEventHook(&TInput::Hook, nullptr, 0);
     _Target = this;
+    _Now = 0;
 }
 
 int TInput::Update(int32_t now) {

@@ -8,6 +8,13 @@ int TInputEx::_Cursor = 0;
 std::string TInputEx::_LeftPart;
 std::string TInputEx::_RightPart;
 
+TInputEx::TInputEx() {
+    _Text.clear();
+    _Cursor = 0;
+    _LeftPart.clear();
+    _RightPart.clear();
+}
+
 uint8_t TInputEx::Input(std::string& text, int maxLength) {
     std::u32string edited = DecodeUtf8(text);
     if (_Cursor > int(edited.size())) _Cursor = 0;

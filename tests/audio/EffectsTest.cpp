@@ -55,8 +55,7 @@ TEST_P(EffectLoudness, FollowsTheSwitchAndTheMasterVolume) {
     TMusic::Drop();
     ASSERT_TRUE(capture.WaitFrames(TAudioCapture::RATE / 2));
     const std::vector<int16_t> samples = capture.Finish();
-    TMusic::DropSound = nullptr;
-    TMusic::EffectsOn = 1;
+    TMusic::Reset();
 
     const std::vector<TSoundRun> runs = SoundRuns(samples, 0, 64);
     if (param.EffectsOn == 0 || param.MasterVolume == 0) {

@@ -32,19 +32,11 @@ TMusicStage::TMusicStage(const TStageTones& tones)
     BlackoutSlide = TSlide::New();
     GameSlide = TSlide::New();
     PracticeSlide = TSlide::New();
-    TMusic::MusicChannel = nullptr;
-    TMusic::MasterVolume = double(0.8f);
-    TMusic::EffectsOn = 1;
-    TMusic::MusicOn = 1;
-    TMusic::VolumeDrag = 0;
+    TMusic::Reset();
 }
 
 TMusicStage::~TMusicStage() {
-    TMusic::MusicChannel = nullptr;
-    for (SoundRef* sound : {&TMusic::JazzMusic, &TMusic::HouseMusic, &TMusic::DropSound,
-                            &TMusic::ScoreSound, &TMusic::MissSound}) {
-        *sound = nullptr;
-    }
+    TMusic::Reset();
     fs::current_path(Home);
     fs::remove_all(Scratch);
 }

@@ -23,7 +23,6 @@ const std::string GOLD = "grafiken/Schrift-Gold.png";
 // Ends a scored game at END with a score; a full list of better games leads to the plain
 // game over, an empty one to the name entry.
 void EndGame(Replay& replay, bool nameEntry, int32_t score = 321) {
-    replay.Before(1, [] { HighlightedEntry = nullptr; }); // as an earlier test left it
     StartGame(replay);
     replay.Before(END, [nameEntry, score] {
         LocalHighscores->List.Clear();

@@ -9,10 +9,7 @@
 namespace {
 
 struct FreshPlatform {
-    FreshPlatform() {
-        Headless::Reset();
-        TInputEx::_Cursor = 0;
-    }
+    FreshPlatform() { Headless::Reset(); }
 };
 
 class LineEditorTest : public testing::Test {

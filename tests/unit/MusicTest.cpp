@@ -36,21 +36,6 @@ double Fade(int frame) {
     return std::min(1.0, 10.0 * (frame - 1) / 1500.0);
 }
 
-// The control's state lives as long as the program; each replay starts it as at start-up.
-void ResetControl() {
-    TMusic::MusicChannel = nullptr;
-    TMusic::MasterVolume = START_VOLUME;
-    TMusic::EffectsOn = 1;
-    TMusic::MusicOn = 1;
-    TMusic::VolumeDrag = 0;
-}
-
-class Music : public testing::Test {
-  protected:
-    void SetUp() override { ResetControl(); }
-    void TearDown() override { ResetControl(); }
-};
-
 // --- The volume bar -------------------------------------------------------------------
 
 struct TBarCase {
@@ -62,11 +47,7 @@ struct TBarCase {
     double Bright, Dim; // alpha of the two parts before the fade
 };
 
-class VolumeBar : public testing::TestWithParam<TBarCase> {
-  protected:
-    void SetUp() override { ResetControl(); }
-    void TearDown() override { ResetControl(); }
-};
+class VolumeBar : public testing::TestWithParam<TBarCase> {};
 
 } // namespace
 
@@ -153,7 +134,7 @@ constexpr double V = START_VOLUME;
 
 // A click is a press and a release between two frames, as a quick click or a touchpad tap
 // comes: the frame sees the hit but never the button held.
-TEST_F(Music, ClicksToggleTheIconsAndSetTheVolumeOnlyInsideTheirAreas) {
+TEST(Music, ClicksToggleTheIconsAndSetTheVolumeOnlyInsideTheirAreas) {
     const std::vector<TClickCase> cases = {
         {10, 10, 0, 1, V},    {33, 33, 0, 1, V},          {9, 20, 1, 1, V},    {20, 9, 1, 1, V},
         {20, 34, 1, 1, V},    {34, 20, 1, 1, V},          {43, 20, 1, 1, V},   {44, 10, 1, 0, V},
@@ -163,7 +144,6 @@ TEST_F(Music, ClicksToggleTheIconsAndSetTheVolumeOnlyInsideTheirAreas) {
     };
     for (const TClickCase& click : cases) {
         SCOPED_TRACE(testing::Message() << "click at " << click.X << ", " << click.Y);
-        ResetControl();
         Replay replay;
         replay.Before(FADED_IN, [&] { Replay::Click(click.X, click.Y); });
         replay.After(FADED_IN, [&] {
@@ -189,7 +169,7 @@ TEST_F(Music, ClicksToggleTheIconsAndSetTheVolumeOnlyInsideTheirAreas) {
     }
 }
 
-TEST_F(Music, EffectsSwitchSilencesDropScoreAndMissUntilTheNextClick) {
+TEST(Music, EffectsSwitchSilencesDropScoreAndMissUntilTheNextClick) {
     Replay replay;
     size_t heard = 0;
     auto playAll = [] {
@@ -230,7 +210,7 @@ TEST_F(Music, EffectsSwitchSilencesDropScoreAndMissUntilTheNextClick) {
 
 // --- Dragging the volume ---------------------------------------------------------------
 
-TEST_F(Music, VolumeFollowsTheHeldButtonAnywhereUntilReleased) {
+TEST(Music, VolumeFollowsTheHeldButtonAnywhereUntilReleased) {
     struct TStep {
         int Frame;
         int X, Y;
@@ -302,11 +282,7 @@ void ClickMusic() {
     Replay::Click(50, 20);
 }
 
-class MusicChoice : public testing::TestWithParam<TMusicScenario> {
-  protected:
-    void SetUp() override { ResetControl(); }
-    void TearDown() override { ResetControl(); }
-};
+class MusicChoice : public testing::TestWithParam<TMusicScenario> {};
 
 } // namespace
 
@@ -361,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(param.param.Name);
     });
 
-TEST_F(Music, MusicOffStopsTheTrackInTheFrameOfTheClick) {
+TEST(Music, MusicOffStopsTheTrackInTheFrameOfTheClick) {
     Replay replay;
     replay.Before(200, ClickMusic);
     replay.After(200, [] {
@@ -372,7 +348,7 @@ TEST_F(Music, MusicOffStopsTheTrackInTheFrameOfTheClick) {
     replay.Run(200);
 }
 
-TEST_F(Music, MusicVolumeFollowsTheBarAndTheFadeEveryFrame) {
+TEST(Music, MusicVolumeFollowsTheBarAndTheFadeEveryFrame) {
     Replay replay;
     replay.EveryFrame([] {
         if (!TMusic::MusicChannel) return;
@@ -389,7 +365,7 @@ TEST_F(Music, MusicVolumeFollowsTheBarAndTheFadeEveryFrame) {
     replay.Run(200);
 }
 
-TEST_F(Music, MissingSoundFilesLeaveTheGameSilentAndTheControlWorking) {
+TEST(Music, MissingSoundFilesLeaveTheGameSilentAndTheControlWorking) {
     namespace fs = std::filesystem;
     const fs::path home = fs::current_path();
     const fs::path scratch =

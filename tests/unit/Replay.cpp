@@ -35,9 +35,10 @@ int Replay::Run(int maxFrames) {
         runBefore(presented + 1);
         return true;
     });
-    runBefore(1);
-    const int status = Headless::RunProgram([] {
+    // Frame 1's actions come after start-up, which resets what an earlier run left.
+    const int status = Headless::RunProgram([runBefore] {
         Startup();
+        runBefore(1);
         TGame::Main();
     });
     FramesRun = Headless::FramesFlipped();
