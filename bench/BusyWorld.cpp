@@ -13,18 +13,12 @@ namespace BusyWorld {
 namespace {
 
 constexpr int PUFFS = 100;
-constexpr int32_t SMOKE_LIFE = 4000;
 
 void AddSled(double x, double speed, int track) {
-    auto sled = std::make_shared<TSled>();
-    sled->x = x;
-    sled->Speed = speed;
-    sled->Track = track;
-    sled->FrameTime = CurrentMillis;
-    SledList->AddLast(sled);
-    ++SledCount;
-    TrackUsed[size_t(track)] = 1;
-    sled->Gift = TGift::Create(*sled).get();
+    TSled& sled = TSled::Launch(track);
+    sled.x = x;
+    sled.Speed = speed;
+    sled.Gift = TGift::Create(sled).get();
 }
 
 // A gift released from a sled on the lowest track a moment ago.
@@ -63,7 +57,7 @@ void Fill() {
     for (int i = 0; i < 30; ++i) TCrater::Create(125 + 19 * i);
     for (int i = 0; i < 10; ++i) TScore::Create(150 + 55 * i, GROUND_Y, 40 + 13 * i);
     for (int k = 0; SmokeList->Count() < PUFFS; ++k) {
-        AddPuff(k % HOUSE_COUNT, (k * 37) % SMOKE_LIFE);
+        AddPuff(k % HOUSE_COUNT, (k * 37) % TSmoke::LIFE);
     }
 }
 

@@ -46,30 +46,34 @@ int TSled::Start() {
     SledNextMillis = ClockAdd(SledNextMillis, LAUNCH_INTERVAL);
     if (SledCount >= MAX_SLEDS) return 0;
 
-    auto sled = std::make_shared<TSled>();
-    ++SledCount;
-    SledList->AddLast(sled);
-
     int track = 0;
     do {
         track = Rand(0, TRACK_COUNT - 1);
     } while (TrackUsed[size_t(track)] != 0);
-    TrackUsed[size_t(track)] = 1;
-    sled->Track = track;
-    sled->FrameTime = CurrentMillis;
+    TSled& sled = Launch(track);
 
     // Each gift handed out makes the next sleds faster: the game's only rise in difficulty.
     const double spread = Rnd(1, SPEED_SPREAD);
-    sled->Speed = (19 + SPEED_PER_GIFT * std::sqrt(GiftsLoaded + 33)) * spread / 1000;
+    sled.Speed = (19 + SPEED_PER_GIFT * std::sqrt(GiftsLoaded + 33)) * spread / 1000;
     if (Rand(0, 1) == 1) {
-        sled->x = ENTER_LEFT;
+        sled.x = ENTER_LEFT;
     } else {
-        sled->x = ENTER_RIGHT;
-        sled->Speed *= -1;
+        sled.x = ENTER_RIGHT;
+        sled.Speed *= -1;
     }
     // Last: the gift copies the sled's speed, track and position.
-    sled->Gift = TGift::Create(*sled).get();
+    sled.Gift = TGift::Create(sled).get();
     return 0;
+}
+
+TSled& TSled::Launch(int track) {
+    auto sled = std::make_shared<TSled>();
+    SledList->AddLast(sled);
+    ++SledCount;
+    TrackUsed[size_t(track)] = 1;
+    sled->Track = track;
+    sled->FrameTime = CurrentMillis;
+    return *sled;
 }
 
 int TSled::Control() {

@@ -11,6 +11,9 @@ class TSled {
     static int Reset();
     // Launches a sled on a free track every 2000 ms while fewer than four fly.
     static int Start();
+    // Puts a new sled in the sky on a free track: listed, counted, the track taken, its
+    // animation starting now. The caller gives it its place, speed and gift.
+    static TSled& Launch(int track);
     static int Control();
 
     // Moves, animates and draws the sled; releases its gift on a click and leaves the sky

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int32_t SMOKE_LIFE = 4000;
 constexpr int32_t SMOKE_INTERVAL = 200; // per marked chimney
 // Motion per frame, not per millisecond; single-precision values used in double arithmetic.
 constexpr double DRIFT_PER_DEGREE = double(0.01f);
@@ -55,7 +54,7 @@ int TSmoke::Control() {
 }
 
 int TSmoke::Draw() {
-    if (ClockReached(CurrentMillis, ClockAdd(Time, SMOKE_LIFE))) {
+    if (ClockReached(CurrentMillis, ClockAdd(Time, LIFE))) {
         SmokeList->Remove(this);
         return 0;
     }
@@ -63,7 +62,7 @@ int TSmoke::Draw() {
     y -= RISE;
     Angle += Rotation;
 
-    const double life = double(ClockDiff(CurrentMillis, Time)) / SMOKE_LIFE;
+    const double life = double(ClockDiff(CurrentMillis, Time)) / LIFE;
     SetOrigin(0, GroundOffset()); // the chimneys sink with the front layer
     SetColor(66, 71, 170);        // a dark blue
     SetScale(START_SIZE + life, START_SIZE + life);

@@ -6,6 +6,8 @@
 
 class TSmoke {
   public:
+    static constexpr int32_t LIFE = 4000; // ms from emission to removal
+
     // Centres the puff picture; the smoke is never cleared, not even by a new game.
     static int Init();
     static int Emit(int x, int y);

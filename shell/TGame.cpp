@@ -37,11 +37,6 @@ void CreateSlides() {
     OrdersSlide = TSlide::New();
 }
 
-// Brightness of the picture while it fades from or to black.
-int FadeGrey() {
-    return int((1 - BlackoutSlide->Value) * 255);
-}
-
 } // namespace
 
 int TGame::Main() {
@@ -124,6 +119,10 @@ int TGame::Background() {
     SetColor(grey, grey, grey);
     DrawImage(BackgroundImage, 0, 0, 0);
     return 0;
+}
+
+int TGame::FadeGrey() {
+    return int((1 - BlackoutSlide->Value) * 255);
 }
 
 int TGame::Pointer() {

@@ -24,6 +24,8 @@ class TGame {
     static int GameOverHS();
     // Draws the mouse pointer.
     static int Pointer();
+    // Brightness of the picture while it fades from or to black, 0 to 255.
+    static int FadeGrey();
     // Everything Main does before its loop: window, sound, slides, random seed, clock.
     static int Open();
     // One pass of the frame loop (everything but the wait for the timer).

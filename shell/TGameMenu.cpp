@@ -14,7 +14,7 @@ int TGame::Menu() {
     if (MenuSlide->Value == 0) return 0;
     if (UserInput->KeyHit(KEY_ESCAPE)) EndProgram(0);
 
-    const int grey = int((1 - BlackoutSlide->Value) * 255);
+    const int grey = FadeGrey();
     SetColor(grey, grey, grey);
     SetScale(0.3, 0.3);
     SetAlpha(MenuSlide->Value);

@@ -29,16 +29,11 @@ TGift& LandingGift(double x, double xSpeed, int color, double bonus) {
 namespace {
 
 TSled& AddSled(double x, double speed, int track) {
-    auto sled = std::make_shared<TSled>();
-    sled->Speed = speed;
-    sled->x = x - speed * 10;
-    EXPECT_EQ(sled->x + speed * 10, x) << "choose a speed that moves the sled exactly";
-    sled->Track = track;
-    sled->FrameTime = CurrentMillis;
-    SledList->AddLast(sled);
-    ++SledCount;
-    TrackUsed[size_t(track)] = 1;
-    return *sled;
+    TSled& sled = TSled::Launch(track);
+    sled.Speed = speed;
+    sled.x = x - speed * 10;
+    EXPECT_EQ(sled.x + speed * 10, x) << "choose a speed that moves the sled exactly";
+    return sled;
 }
 
 } // namespace
