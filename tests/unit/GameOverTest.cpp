@@ -177,20 +177,23 @@ TEST(NameEntry, ShowsTheMessageTheNameAndASteadyCaretBeforeTheCursor) {
 
 TEST(NameEntry, TakesAtMostTwentyCharactersAndOffersTheLastNameAgain) {
     ScratchDirectory scratch;
-    PlayerName.clear();
+    std::string kept;
     Replay replay;
     EndGame(replay, true);
     replay.Before(SHOWN - 20, [] { Type("Rudolph-mit-der-roten-Nase"); });
     replay.Before(SHOWN + 1, [] { Replay::Press(KEY_ENTER); });
-    replay.After(SHOWN + 1, [] {
+    replay.After(SHOWN + 1, [&kept] {
         EXPECT_EQ(PlayerName, "Rudolph-mit-der-rote");
         ASSERT_NE(HighlightedEntry, nullptr);
         EXPECT_EQ(HighlightedEntry->Name, "Rudolph-mit-der-rote");
+        kept = PlayerName;
     });
     replay.Run(SHOWN + 1);
 
-    // The next game's name entry starts with the same name.
+    // The next game's name entry starts with the same name. A run starts with no name, so a
+    // second run stands in for the next game with the name the first one kept.
     Replay next;
+    next.Before(1, [&kept] { PlayerName = kept; });
     EndGame(next, true, 999);
     next.After(SHOWN, [] {
         EXPECT_EQ(PlayerName, "Rudolph-mit-der-rote");
