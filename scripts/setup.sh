@@ -10,6 +10,9 @@ PACKAGES=(
     # build (the test and benchmark libraries too: configuring looks for them)
     build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev libvorbis-dev
     libogg-dev libepoxy-dev libx11-dev libgtest-dev libbenchmark-dev
+    # the highscore server, configured beside the game: HTTP on Asio (header-only Boost), its
+    # SQLite and PostgreSQL stores
+    libboost-dev libsqlite3-dev libpq-dev
     # window decorations on a Wayland desktop (SDL draws them through libdecor's plugin)
     libdecor-0-plugin-1-cairo
     # OpenGL, also without a graphics card
@@ -31,10 +34,8 @@ TEST_PACKAGES=(
     abcmidi sox libsox-fmt-base
     # the highscore server's table page, shown in a real browser
     chromium
-    # the highscore server: HTTP on Asio (header-only Boost) and its SQLite store
-    libboost-dev libsqlite3-dev
-    # the highscore server's PostgreSQL store, and the scratch database its tests start
-    libpq-dev postgresql
+    # the scratch database the highscore server's PostgreSQL tests start
+    postgresql
     # the highscore server's scale-out test: two servers behind a reverse proxy
     nginx-light
 )
