@@ -2,6 +2,7 @@
 
 #include "audio/TMusic.h"
 #include "field/FieldGlobals.h"
+#include "field/Street.h"
 #include "highscores/HighscoreGlobals.h"
 #include "highscores/THighscoreList.h"
 #include "platform/Audio.h"
@@ -88,7 +89,7 @@ int TGame::Frame() {
     GameOverHS();
     Menu();
     Highscore();
-    TMusic::Control(BlackoutSlide->Value, GameSlide->Value + PracticeSlide->Value);
+    TMusic::Control(BlackoutSlide->Value, FieldVisibility());
     Pointer();
     Flip(0);
     return 0;
