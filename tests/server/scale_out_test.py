@@ -225,9 +225,9 @@ try:
         lines = [line for line in log.splitlines() if " POST /xmq/highscore.php " in line]
         served.append(len(lines))
         stored_counts.append(sum(int(m) for m in re.findall(r" stored (\d+) ", log)))
-        # The log names the peer, nginx: the client's address counted only for the limit.
-        check(all(line.startswith("127.0.0.1 ") for line in lines),
-              "a request reached a server from another address than nginx's")
+        # Behind the trusted proxy the log names the client nginx names, not nginx.
+        check(any(not line.startswith("127.0.0.1 ") for line in lines),
+              "the log names nginx, not the clients it names")
     total = len(jobs) + FLOOD_REQUESTS
     check(sum(served) == total, f"the servers logged {served} game requests, not {total}")
     check(min(served) >= total // 4, f"round robin sent {served} requests to the two servers")

@@ -22,8 +22,10 @@ expect_status 2 "$SERVER" --listen nowhere
 expect_status 0 "$SERVER" --help
 grep -q -- "--rate-limit" "$WORK/out" || fail "--help does not list the settings"
 expect_status 1 "$SERVER" --database "$WORK/no/such/dir/scores.sqlite" list
-expect_status 1 "$SERVER" --database postgresql://localhost/scores list
-grep -q "without PostgreSQL" "$WORK/err" || fail "no word on PostgreSQL: $(cat "$WORK/err")"
+# A PostgreSQL that is not there (port 1 is never one): one line, the password kept out of it.
+expect_status 1 "$SERVER" --database postgresql://glitzer:geheim@127.0.0.1:1/scores list
+grep -q "cannot connect to the database" "$WORK/err" || fail "no word on PostgreSQL: $(cat "$WORK/err")"
+! grep -q geheim "$WORK/err" || fail "the password was shown: $(cat "$WORK/err")"
 
 # An empty database: an empty list; hiding what is not there fails.
 expect_status 0 "$SERVER" --database scores.sqlite list
