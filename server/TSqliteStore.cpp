@@ -54,8 +54,13 @@ std::unique_ptr<TSqliteStore> TSqliteStore::Open(const std::string& path, std::s
         return nullptr;
     }
     sqlite3_busy_timeout(store->Db, BUSY_MILLIS);
-    // Readers and the writer no longer wait for each other.
-    if (!store->Execute("PRAGMA journal_mode = WAL") || !store->Migrate() || !store->Prepare()) {
+    // Readers and the writer no longer wait for each other. With the log, NORMAL syncs the
+    // disk at each checkpoint instead of at each commit: a crash of the server loses nothing
+    // and the file stays whole whatever happens, only a power cut can take the last moments'
+    // entries with it. A sync per submission held the server to a third of its rate (measured
+    // with bench/server/server_load.sh).
+    if (!store->Execute("PRAGMA journal_mode = WAL") ||
+        !store->Execute("PRAGMA synchronous = NORMAL") || !store->Migrate() || !store->Prepare()) {
         error = "database " + path + ": " + store->Error;
         return nullptr;
     }
