@@ -1,6 +1,7 @@
 #include "server/TSqliteStore.h"
 
 #include <ctime>
+#include <mutex>
 #include <sqlite3.h>
 
 #include "server/SqliteSchema.h"
@@ -20,6 +21,17 @@ const char* const SELECT_BEST =
 const char* const UPDATE_HIDDEN = "UPDATE entries SET hidden = ? WHERE id = ?";
 const char* const SELECT_ALL =
     "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries ORDER BY id";
+
+// The server's threads each write through a connection of their own, and SQLite lets one
+// connection write at a time. One that finds the file locked waits in SQLite's busy handler,
+// which sleeps 1 ms, then 2, 5, 10 ms and longer, and with it every client its thread serves
+// (under load, nearly every submission slept so). Within one process the writers take turns on this
+// lock instead, where the next starts the moment the last is done; the busy time-out is left for
+// other processes (the moderation commands).
+std::mutex& WriteTurn() {
+    static std::mutex turn;
+    return turn;
+}
 
 // Resets a statement when the scope ends, so the next use starts clean and a read does not
 // hold its lock.
@@ -164,6 +176,7 @@ bool TSqliteStore::Prepare() {
 bool TSqliteStore::Store(const std::vector<TStoredEntry>& entries, int& stored) {
     stored = 0;
     if (entries.empty()) return true;
+    const std::lock_guard<std::mutex> turn(WriteTurn());
     if (!Execute("BEGIN IMMEDIATE")) return false;
     const int64_t now = int64_t(std::time(nullptr));
     int added = 0;
