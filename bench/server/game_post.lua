@@ -6,7 +6,8 @@
 -- Set in the environment by server_load.sh:
 --   BODIES       the file of bodies, one a line (make_score_bodies)
 --   LANE_BASE    the first lane of this wrk process; LANES: the lanes of all processes
---   TAIL_AT      from this Unix time on, each thread sends only its first body again
+--   RUN_SECONDS  the run's length (wrk -d); TAIL_SECONDS: the tail at its end in which each
+--                thread sends only its first body again
 --   COUNTS_OUT   where done() writes "lane requests" for each thread
 --
 -- Thread t of this process is lane LANE_BASE + t and sends the bodies lane, lane + LANES,
@@ -34,7 +35,8 @@ local HEAD = "POST /xmq/highscore.php HTTP/1.1\r\n" ..
 function init(args)
    lane = tonumber(os.getenv("LANE_BASE")) + id
    local lanes = tonumber(os.getenv("LANES"))
-   tail_at = tonumber(os.getenv("TAIL_AT"))
+   run_seconds = tonumber(os.getenv("RUN_SECONDS"))
+   tail_seconds = tonumber(os.getenv("TAIL_SECONDS"))
    requests = {}
    local at = 0
    for body in io.lines(os.getenv("BODIES")) do
@@ -48,6 +50,9 @@ function init(args)
 end
 
 function request()
+   -- wrk's clock starts once every thread has read its bodies; a thread that began before
+   -- another finished reading starts its tail that much early, which only makes it longer.
+   if sent == 0 then tail_at = os.time() + run_seconds - tail_seconds end
    if sent > 0 and os.time() >= tail_at then
       tail = tail + 1
       return requests[1]
