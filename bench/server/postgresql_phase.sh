@@ -1,5 +1,6 @@
-# The postgresql phase of server_load.sh: a scratch PostgreSQL cluster, two servers sharing
-# it, half the clients each. Sourced by server_load.sh.
+# The two-server phases of server_load.sh: two servers sharing one database, half the
+# clients each; postgresql runs them on a scratch PostgreSQL cluster. Sourced by
+# server_load.sh.
 
 PG_BIN=/usr/lib/postgresql/15/bin
 PG_PORT=15432
@@ -22,6 +23,47 @@ pg_stop() {
     PG_DIR=""
 }
 
+# two_servers NAME DATABASE [SQLITE_FILE]: two servers on one database, half the clients each,
+# lanes 0-1 and 2-3 of four; then the store is checked as for one server.
+two_servers() {
+    local name=$1 database=$2
+    # One after the other: the first creates the schema, the second finds it.
+    start_server "$name-a" $PORT --database "$database"
+    local first=$SERVER_PID
+    start_server "$name-b" $((PORT + 1)) --database "$database"
+    local second=$SERVER_PID
+    SERVER_PID="$first $second"
+    local before
+    before=$(load_average)
+    start_sampler "$first" "$OUT/$name-a.rss" 0.5
+    local sampler_a=$SAMPLER_PID
+    start_sampler "$second" "$OUT/$name-b.rss" 0.5
+    run_wrk "$name-a" $PORT $((CLIENTS / 2)) "$SECONDS_RUN" 0 4 &
+    local wrk_a=$!
+    run_wrk "$name-b" $((PORT + 1)) $((CLIENTS - CLIENTS / 2)) "$SECONDS_RUN" 2 4
+    wait $wrk_a
+    sleep 1
+    stop_sampler
+    SAMPLER_PID=$sampler_a
+    stop_sampler
+    SAMPLER_PID=""
+    for pid in $first $second; do stop_server "$pid"; done
+    SERVER_PID=""
+    local total=0 server
+    for server in "$name-a" "$name-b"; do
+        read -r rate p50 p99 < <(wrk_figures "$server")
+        read -r start peak end < <(memory_figures "$OUT/$server.rss")
+        total=$((total + rate))
+        say "$server: $rate exchanges/s, p50 $p50 ms, p99 $p99 ms; RSS start $start kB," \
+            "peak $peak kB, end $end kB"
+        say "$server: $(wrk_errors "$server")"
+    done
+    say "$name: $total exchanges/s by both servers; load average $before before," \
+        "$(load_average) after"
+    SQLITE_FILE=${3:-} check_store "$name" "$database" 4 "$OUT/$name-a.counts" \
+        "$OUT/$name-b.counts"
+}
+
 postgresql_phase() {
     local url="postgresql://postgres@127.0.0.1:$PG_PORT/glitzer"
     local probe
@@ -35,40 +77,8 @@ postgresql_phase() {
         return 0
     fi
     pg_start
-    # One after the other: the first creates the schema, the second finds it.
-    start_server postgresql-a $PORT --database "$url"
-    local first=$SERVER_PID
-    start_server postgresql-b $((PORT + 1)) --database "$url"
-    local second=$SERVER_PID
-    SERVER_PID="$first $second"
-    local before
-    before=$(load_average)
-    start_sampler "$first" "$OUT/postgresql-a.rss" 0.5
-    local sampler_a=$SAMPLER_PID
-    start_sampler "$second" "$OUT/postgresql-b.rss" 0.5
-    run_wrk postgresql-a $PORT $((CLIENTS / 2)) "$SECONDS_RUN" 0 4 &
-    local wrk_a=$!
-    run_wrk postgresql-b $((PORT + 1)) $((CLIENTS - CLIENTS / 2)) "$SECONDS_RUN" 2 4
-    wait $wrk_a
-    sleep 1
-    stop_sampler
-    SAMPLER_PID=$sampler_a
-    stop_sampler
-    SAMPLER_PID=""
-    for pid in $first $second; do stop_server "$pid"; done
-    SERVER_PID=""
-    local total=0
-    for name in postgresql-a postgresql-b; do
-        read -r rate p50 p99 < <(wrk_figures $name)
-        read -r start peak end < <(memory_figures "$OUT/$name.rss")
-        total=$((total + rate))
-        say "$name: $rate exchanges/s, p50 $p50 ms, p99 $p99 ms; RSS start $start kB," \
-            "peak $peak kB, end $end kB"
-        say "$name: $(wrk_errors $name)"
-    done
-    say "postgresql: $total exchanges/s by both servers; load average $before before," \
-        "$(load_average) after"
-    RATE_postgresql=$total
-    check_store postgresql "$url" 4 "$OUT/postgresql-a.counts" "$OUT/postgresql-b.counts"
+    say "postgresql: synchronous_commit $(runuser -u postgres -- psql -h 127.0.0.1 \
+        -p $PG_PORT -U postgres -d glitzer -Atc 'show synchronous_commit')"
+    two_servers postgresql "$url"
     pg_stop
 }

@@ -9,6 +9,8 @@
 #               distinct entry sent is there exactly once, and nothing else
 #   postgresql  two servers on one scratch PostgreSQL cluster, half the clients each; the
 #               store is checked the same way (needs a server built with PostgreSQL)
+#   sqlite-two  two servers on one SQLite file, as the postgresql phase runs them (which
+#               also checks that phase's steps where PostgreSQL is not built in)
 #   reset       10,000 exchanges by a client that reads only after a pause, as the game does
 #   soak        the sqlite phase's load for SECONDS with the memory sampled every 5 s
 #               (use -s 600 -c 50 for the ten-minute run)
@@ -79,6 +81,12 @@ load_phase() {
     say "$name: $rate exchanges/s, p50 $p50 ms, p99 $p99 ms; RSS start $start kB, peak $peak kB" \
         "(high-water mark $hwm kB), end $end kB; load average $before before, $(load_average) after"
     say "$name: $(wrk_errors "$name")"
+    printf -v "RATE_$name" %s "$rate"
+    if [ "$name" = soak ]; then
+        # The resident memory minute by minute: flat is the aim.
+        say "soak: RSS by minute (s kB): $(awk '$1 >= next_at {printf "%s %s, ", $1, $2;
+            next_at = $1 - $1 % 60 + 60} END {print $1, $2}' "$OUT/soak.rss")"
+    fi
 }
 
 check_store() {
@@ -106,6 +114,10 @@ for phase in "${PHASES[@]}"; do
     postgresql)
         postgresql_phase
         ;;
+    sqlite-two)
+        rm -f "$WORK/shared.sqlite"*
+        two_servers sqlite-two "$WORK/shared.sqlite" "$WORK/shared.sqlite"
+        ;;
     reset)
         rm -f "$WORK/reset.sqlite"*
         start_server reset $PORT --database "$WORK/reset.sqlite"
@@ -119,4 +131,8 @@ for phase in "${PHASES[@]}"; do
         ;;
     esac
 done
+if [ -n "${RATE_ceiling:-}" ] && [ -n "${RATE_sqlite:-}" ]; then
+    say "sqlite / ceiling: $(awk -v a="$RATE_sqlite" -v b="$RATE_ceiling" \
+        'BEGIN {printf "%.2f", a / b}') (target at least 0.5)"
+fi
 say "results in $OUT"
