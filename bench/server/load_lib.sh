@@ -8,7 +8,9 @@ SERVER="$BUILD/glitzerpost-server"
 start_server() {
     local name=$1 port=$2
     shift 2
-    "$SERVER" --listen "127.0.0.1:$port" --rate-limit 1000000 "$@" 2>"$OUT/$name.log" &
+    # shellcheck disable=SC2086 # SERVER_ARGS: more settings for every server, split on spaces
+    "$SERVER" --listen "127.0.0.1:$port" --rate-limit 1000000 ${SERVER_ARGS:-} "$@" \
+        2>"$OUT/$name.log" &
     SERVER_PID=$!
     for _ in $(seq 100); do
         grep -q "listening on" "$OUT/$name.log" 2>/dev/null && return 0
@@ -73,6 +75,11 @@ wrk_errors() { grep '^answered' "$OUT/$1.wrk"; }
 memory_figures() {
     awk 'NR == 1 {start = $2} {if ($2 > peak) peak = $2; last = $2}
          END {printf "%d %d %d\n", start, peak, last}' "$1"
+}
+
+# cpu_ms PID: the CPU time the process has used, user and system, in ms.
+cpu_ms() {
+    awk -v hz="$(getconf CLK_TCK)" '{print int(($14 + $15) * 1000 / hz)}' "/proc/$1/stat"
 }
 
 load_average() { cut -d' ' -f1-3 /proc/loadavg; }

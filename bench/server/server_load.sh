@@ -72,15 +72,17 @@ load_phase() {
     run_wrk "$name" $PORT "$CLIENTS" "$SECONDS_RUN" 0 2
     sleep 1
     stop_sampler
-    local hwm
+    local hwm cpu
     hwm=$(hwm_kb "$SERVER_PID")
+    cpu=$(cpu_ms "$SERVER_PID")
     stop_server "$SERVER_PID"
     SERVER_PID=""
     read -r rate p50 p99 < <(wrk_figures "$name")
     read -r start peak end < <(memory_figures "$OUT/$name.rss")
     say "$name: $rate exchanges/s, p50 $p50 ms, p99 $p99 ms; RSS start $start kB, peak $peak kB" \
         "(high-water mark $hwm kB), end $end kB; load average $before before, $(load_average) after"
-    say "$name: $(wrk_errors "$name")"
+    say "$name: $(wrk_errors "$name"); server CPU $(awk -v cpu="$cpu" \
+        '/^answered/ {printf "%.0f", cpu * 1000 / $2}' "$OUT/$name.wrk") us per exchange"
     printf -v "RATE_$name" %s "$rate"
     if [ "$name" = soak ]; then
         # The resident memory minute by minute: flat is the aim.
