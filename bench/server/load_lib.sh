@@ -56,10 +56,15 @@ stop_sampler() {
 run_wrk() {
     local name=$1 port=$2 clients=$3 seconds=$4 base=$5 lanes=$6
     local tail=$((seconds / 10 > 2 ? seconds / 10 : 2))
-    BODIES="$BODIES_FILE" LANE_BASE=$base LANES=$lanes RUN_SECONDS=$seconds TAIL_SECONDS=$tail \
-        COUNTS_OUT="$OUT/$name.counts" \
-        timeout $((seconds + 120)) wrk -t2 -c"$clients" -d"${seconds}s" --timeout 5s --latency \
-        -s "$HERE/game_post.lua" "http://127.0.0.1:$port/xmq/highscore.php" >"$OUT/$name.wrk"
+    # wrk's own CPU time (user and system, in seconds) goes to NAME.wrkcpu: it shares the cores.
+    local TIMEFORMAT="%U %S"
+    {
+        time BODIES="$BODIES_FILE" LANE_BASE=$base LANES=$lanes RUN_SECONDS=$seconds \
+            TAIL_SECONDS=$tail COUNTS_OUT="$OUT/$name.counts" \
+            timeout $((seconds + 120)) wrk -t2 -c"$clients" -d"${seconds}s" --timeout 5s \
+            --latency -s "$HERE/game_post.lua" "http://127.0.0.1:$port/xmq/highscore.php" \
+            >"$OUT/$name.wrk"
+    } 2>"$OUT/$name.wrkcpu"
 }
 
 # wrk_figures NAME: "exchanges/s p50 p99" from wrk's output (latencies in ms).

@@ -82,7 +82,9 @@ load_phase() {
     say "$name: $rate exchanges/s, p50 $p50 ms, p99 $p99 ms; RSS start $start kB, peak $peak kB" \
         "(high-water mark $hwm kB), end $end kB; load average $before before, $(load_average) after"
     say "$name: $(wrk_errors "$name"); server CPU $(awk -v cpu="$cpu" \
-        '/^answered/ {printf "%.0f", cpu * 1000 / $2}' "$OUT/$name.wrk") us per exchange"
+        '/^answered/ {printf "%.0f", cpu * 1000 / $2}' "$OUT/$name.wrk") us per exchange," \
+        "wrk's $(awk 'NR == FNR {cpu = $1 + $2; next}
+            /^answered/ {printf "%.0f", cpu * 1e6 / $2}' "$OUT/$name.wrkcpu" "$OUT/$name.wrk") us"
     printf -v "RATE_$name" %s "$rate"
     if [ "$name" = soak ]; then
         # The resident memory minute by minute: flat is the aim.
