@@ -15,6 +15,8 @@ constexpr int BUSY_MILLIS = 5000;
 const char* const INSERT_ENTRY =
     "INSERT OR IGNORE INTO entries (name, score, made_at, uid1, uid2, checksum, received_at) "
     "VALUES (?, ?, ?, ?, ?, ?, ?)";
+const char* const SELECT_KNOWN = "SELECT 1 FROM entries WHERE name = ? AND score = ? AND "
+                                 "made_at = ? AND uid1 = ? AND uid2 = ?";
 const char* const SELECT_BEST =
     "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries "
     "WHERE hidden = 0 AND made_at >= ? AND made_at < ? ORDER BY score DESC, id LIMIT ?";
@@ -52,7 +54,7 @@ class TStatementUse {
 } // namespace
 
 TSqliteStore::~TSqliteStore() {
-    for (sqlite3_stmt* statement : {InsertEntry, SelectBest, UpdateHidden, SelectAll})
+    for (sqlite3_stmt* statement : {InsertEntry, SelectKnown, SelectBest, UpdateHidden, SelectAll})
         sqlite3_finalize(statement);
     sqlite3_close(Db);
 }
@@ -159,10 +161,8 @@ bool TSqliteStore::Migrate() {
 
 bool TSqliteStore::Prepare() {
     const std::pair<const char*, sqlite3_stmt**> statements[] = {
-        {INSERT_ENTRY, &InsertEntry},
-        {SELECT_BEST, &SelectBest},
-        {UPDATE_HIDDEN, &UpdateHidden},
-        {SELECT_ALL, &SelectAll},
+        {INSERT_ENTRY, &InsertEntry},   {SELECT_KNOWN, &SelectKnown}, {SELECT_BEST, &SelectBest},
+        {UPDATE_HIDDEN, &UpdateHidden}, {SELECT_ALL, &SelectAll},
     };
     for (const auto& [sql, statement] : statements) {
         if (sqlite3_prepare_v3(Db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) !=
@@ -173,14 +173,49 @@ bool TSqliteStore::Prepare() {
     return true;
 }
 
+bool TSqliteStore::Unknown(const std::vector<TStoredEntry>& entries,
+                           std::vector<const TStoredEntry*>& fresh) {
+    // One read transaction for all the look-ups: one snapshot, one read lock.
+    if (!Execute("BEGIN")) return false;
+    for (const TStoredEntry& entry : entries) {
+        const TStatementUse use(SelectKnown);
+        const bool bound =
+            sqlite3_bind_text(SelectKnown, 1, entry.Name.data(), int(entry.Name.size()),
+                              SQLITE_TRANSIENT) == SQLITE_OK &&
+            sqlite3_bind_int(SelectKnown, 2, entry.Score) == SQLITE_OK &&
+            sqlite3_bind_int(SelectKnown, 3, entry.Timestamp) == SQLITE_OK &&
+            sqlite3_bind_int(SelectKnown, 4, entry.UID1) == SQLITE_OK &&
+            sqlite3_bind_int(SelectKnown, 5, entry.UID2) == SQLITE_OK;
+        const int result = bound ? sqlite3_step(SelectKnown) : SQLITE_ERROR;
+        if (result != SQLITE_ROW && result != SQLITE_DONE) {
+            Fail("cannot look an entry up");
+            const std::string failed = Error;
+            Execute("ROLLBACK");
+            Error = failed;
+            return false;
+        }
+        if (result == SQLITE_DONE) fresh.push_back(&entry);
+    }
+    return Execute("COMMIT");
+}
+
 bool TSqliteStore::Store(const std::vector<TStoredEntry>& entries, int& stored) {
     stored = 0;
     if (entries.empty()) return true;
+    // The game sends its whole list each time, and a game adds at most one entry to it: most
+    // lists are stored already, whole or but for one entry. They are looked up first, beside
+    // the other threads' writes, and a list with nothing new takes no write lock at all
+    // (measured: most submissions under load; bench/server/). An entry another thread
+    // stores in between is still ignored by the insert.
+    std::vector<const TStoredEntry*> fresh;
+    if (!Unknown(entries, fresh)) return false;
+    if (fresh.empty()) return true;
     const std::lock_guard<std::mutex> turn(WriteTurn());
     if (!Execute("BEGIN IMMEDIATE")) return false;
     const int64_t now = int64_t(std::time(nullptr));
     int added = 0;
-    for (const TStoredEntry& entry : entries) {
+    for (const TStoredEntry* fresher : fresh) {
+        const TStoredEntry& entry = *fresher;
         const TStatementUse use(InsertEntry);
         const bool ok = sqlite3_bind_text(InsertEntry, 1, entry.Name.data(), int(entry.Name.size()),
                                           SQLITE_TRANSIENT) == SQLITE_OK &&
