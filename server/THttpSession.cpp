@@ -8,6 +8,7 @@
 #include <boost/beast/http/write.hpp>
 
 #include "server/ServerLog.h"
+#include "server/TGameReply.h"
 #include "server/WebRoutes.h"
 
 namespace asio = boost::asio;
@@ -42,6 +43,22 @@ TWebAnswer Refusal(int status, std::string note) {
     TWebAnswer answer;
     answer.Status = status;
     answer.Note = std::move(note);
+    return answer;
+}
+
+// What --fixed-reply answers the game's POST: a table of ten rows of the usual length, made
+// once; the store is never asked.
+const TWebAnswer& FixedGameAnswer() {
+    static const TWebAnswer answer = [] {
+        std::vector<TStoredEntry> rows(GAME_REPLY_ROWS);
+        for (size_t at = 0; at < rows.size(); ++at) {
+            rows[at].Name = "Rentier " + std::to_string(at + 1);
+            rows[at].Score = 10000 - int(at) * 100;
+        }
+        TWebAnswer fixed;
+        fixed.Body = TGameReply::Body(rows, GAME_REPLY_MAX_BYTES);
+        return fixed;
+    }();
     return answer;
 }
 
@@ -145,8 +162,10 @@ void THttpSession::OnRead(beast::error_code error) {
     }
     const TWebRequest request = Request();
     Client = request.Client;
-    const TWebAnswer answer =
-        Route(request, Worker.Exchange, *Worker.Store, int64_t(std::time(nullptr)), SteadyMillis());
+    const TWebAnswer answer = Worker.Shared.Settings.FixedReply && request.Path == GAME_PATH
+                                  ? FixedGameAnswer()
+                                  : Route(request, Worker.Exchange, *Worker.Store,
+                                          int64_t(std::time(nullptr)), SteadyMillis());
     Send(answer, request.Method, request.Path);
 }
 

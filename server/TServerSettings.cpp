@@ -8,7 +8,7 @@
 const char* const SERVER_USAGE =
     "usage: glitzerpost-server [--listen ADDRESS:PORT] [--database FILE_OR_URL] [--threads N]\n"
     "                          [--max-connections N] [--rate-limit N] [--trusted-proxy ADDR]\n"
-    "                          [--request-timeout SECONDS]\n"
+    "                          [--request-timeout SECONDS] [--fixed-reply]\n"
     "       glitzerpost-server [--database FILE_OR_URL] list | hide ID | unhide ID\n"
     "\n"
     "Serves the game's highscore table (POST /xmq/highscore.php) and its page.\n"
@@ -22,6 +22,8 @@ const char* const SERVER_USAGE =
     "  --rate-limit N           submissions per address and minute; more get 429 (default 30)\n"
     "  --trusted-proxy ADDR     the proxy whose X-Real-IP header names the client\n"
     "  --request-timeout SECONDS  a whole request must arrive within this (default 10)\n"
+    "  --fixed-reply            for measuring only: answer every game POST with one fixed\n"
+    "                           table, never reading or writing the database\n"
     "  list                     every entry, hidden ones too\n"
     "  hide ID, unhide ID       take an entry out of every table, or put it back\n";
 
@@ -67,6 +69,10 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
         if (option == "--help" || option == "-h") {
             settings.Help = true;
             return true;
+        }
+        if (option == "--fixed-reply") {
+            settings.FixedReply = true;
+            continue;
         }
         if (option == "list" || option == "hide" || option == "unhide") {
             if (!settings.Command.empty()) {

@@ -1,6 +1,7 @@
 #include "server/TSqliteStore.h"
 
 #include <ctime>
+#include <mutex>
 #include <sqlite3.h>
 
 #include "server/SqliteSchema.h"
@@ -14,12 +15,25 @@ constexpr int BUSY_MILLIS = 5000;
 const char* const INSERT_ENTRY =
     "INSERT OR IGNORE INTO entries (name, score, made_at, uid1, uid2, checksum, received_at) "
     "VALUES (?, ?, ?, ?, ?, ?, ?)";
+const char* const SELECT_KNOWN = "SELECT 1 FROM entries WHERE name = ? AND score = ? AND "
+                                 "made_at = ? AND uid1 = ? AND uid2 = ?";
 const char* const SELECT_BEST =
     "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries "
     "WHERE hidden = 0 AND made_at >= ? AND made_at < ? ORDER BY score DESC, id LIMIT ?";
 const char* const UPDATE_HIDDEN = "UPDATE entries SET hidden = ? WHERE id = ?";
 const char* const SELECT_ALL =
     "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries ORDER BY id";
+
+// The server's threads each write through a connection of their own, and SQLite lets one
+// connection write at a time. One that finds the file locked waits in SQLite's busy handler,
+// which sleeps 1 ms, then 2, 5, 10 ms and longer, and with it every client its thread serves
+// (under load, nearly every submission slept so). Within one process the writers take turns on this
+// lock instead, where the next starts the moment the last is done; the busy time-out is left for
+// other processes (the moderation commands).
+std::mutex& WriteTurn() {
+    static std::mutex turn;
+    return turn;
+}
 
 // Resets a statement when the scope ends, so the next use starts clean and a read does not
 // hold its lock.
@@ -40,7 +54,7 @@ class TStatementUse {
 } // namespace
 
 TSqliteStore::~TSqliteStore() {
-    for (sqlite3_stmt* statement : {InsertEntry, SelectBest, UpdateHidden, SelectAll})
+    for (sqlite3_stmt* statement : {InsertEntry, SelectKnown, SelectBest, UpdateHidden, SelectAll})
         sqlite3_finalize(statement);
     sqlite3_close(Db);
 }
@@ -54,8 +68,13 @@ std::unique_ptr<TSqliteStore> TSqliteStore::Open(const std::string& path, std::s
         return nullptr;
     }
     sqlite3_busy_timeout(store->Db, BUSY_MILLIS);
-    // Readers and the writer no longer wait for each other.
-    if (!store->Execute("PRAGMA journal_mode = WAL") || !store->Migrate() || !store->Prepare()) {
+    // Readers and the writer no longer wait for each other. With the log, NORMAL syncs the
+    // disk at each checkpoint instead of at each commit: a crash of the server loses nothing
+    // and the file stays whole whatever happens, only a power cut can take the last moments'
+    // entries with it. A sync per submission held the server to a third of its rate (measured
+    // with bench/server/server_load.sh).
+    if (!store->Execute("PRAGMA journal_mode = WAL") ||
+        !store->Execute("PRAGMA synchronous = NORMAL") || !store->Migrate() || !store->Prepare()) {
         error = "database " + path + ": " + store->Error;
         return nullptr;
     }
@@ -142,10 +161,8 @@ bool TSqliteStore::Migrate() {
 
 bool TSqliteStore::Prepare() {
     const std::pair<const char*, sqlite3_stmt**> statements[] = {
-        {INSERT_ENTRY, &InsertEntry},
-        {SELECT_BEST, &SelectBest},
-        {UPDATE_HIDDEN, &UpdateHidden},
-        {SELECT_ALL, &SelectAll},
+        {INSERT_ENTRY, &InsertEntry},   {SELECT_KNOWN, &SelectKnown}, {SELECT_BEST, &SelectBest},
+        {UPDATE_HIDDEN, &UpdateHidden}, {SELECT_ALL, &SelectAll},
     };
     for (const auto& [sql, statement] : statements) {
         if (sqlite3_prepare_v3(Db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) !=
@@ -156,13 +173,49 @@ bool TSqliteStore::Prepare() {
     return true;
 }
 
+bool TSqliteStore::Unknown(const std::vector<TStoredEntry>& entries,
+                           std::vector<const TStoredEntry*>& fresh) {
+    // One read transaction for all the look-ups: one snapshot, one read lock.
+    if (!Execute("BEGIN")) return false;
+    for (const TStoredEntry& entry : entries) {
+        const TStatementUse use(SelectKnown);
+        const bool bound =
+            sqlite3_bind_text(SelectKnown, 1, entry.Name.data(), int(entry.Name.size()),
+                              SQLITE_TRANSIENT) == SQLITE_OK &&
+            sqlite3_bind_int(SelectKnown, 2, entry.Score) == SQLITE_OK &&
+            sqlite3_bind_int(SelectKnown, 3, entry.Timestamp) == SQLITE_OK &&
+            sqlite3_bind_int(SelectKnown, 4, entry.UID1) == SQLITE_OK &&
+            sqlite3_bind_int(SelectKnown, 5, entry.UID2) == SQLITE_OK;
+        const int result = bound ? sqlite3_step(SelectKnown) : SQLITE_ERROR;
+        if (result != SQLITE_ROW && result != SQLITE_DONE) {
+            Fail("cannot look an entry up");
+            const std::string failed = Error;
+            Execute("ROLLBACK");
+            Error = failed;
+            return false;
+        }
+        if (result == SQLITE_DONE) fresh.push_back(&entry);
+    }
+    return Execute("COMMIT");
+}
+
 bool TSqliteStore::Store(const std::vector<TStoredEntry>& entries, int& stored) {
     stored = 0;
     if (entries.empty()) return true;
+    // The game sends its whole list each time, and a game adds at most one entry to it: most
+    // lists are stored already, whole or but for one entry. They are looked up first, beside
+    // the other threads' writes, and a list with nothing new takes no write lock at all
+    // (measured: most submissions under load; bench/server/). An entry another thread
+    // stores in between is still ignored by the insert.
+    std::vector<const TStoredEntry*> fresh;
+    if (!Unknown(entries, fresh)) return false;
+    if (fresh.empty()) return true;
+    const std::lock_guard<std::mutex> turn(WriteTurn());
     if (!Execute("BEGIN IMMEDIATE")) return false;
     const int64_t now = int64_t(std::time(nullptr));
     int added = 0;
-    for (const TStoredEntry& entry : entries) {
+    for (const TStoredEntry* fresher : fresh) {
+        const TStoredEntry& entry = *fresher;
         const TStatementUse use(InsertEntry);
         const bool ok = sqlite3_bind_text(InsertEntry, 1, entry.Name.data(), int(entry.Name.size()),
                                           SQLITE_TRANSIENT) == SQLITE_OK &&

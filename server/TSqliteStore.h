@@ -32,9 +32,12 @@ class TSqliteStore : public TScoreStore {
     // Notes the connection's last error under this heading; always false.
     bool Fail(const std::string& what);
     bool ReadRows(sqlite3_stmt* statement, std::vector<TStoredEntry>& rows);
+    // Adds to `fresh` each of `entries` that is not stored yet; false with Error set.
+    bool Unknown(const std::vector<TStoredEntry>& entries, std::vector<const TStoredEntry*>& fresh);
 
     sqlite3* Db = nullptr;
     sqlite3_stmt* InsertEntry = nullptr;
+    sqlite3_stmt* SelectKnown = nullptr;
     sqlite3_stmt* SelectBest = nullptr;
     sqlite3_stmt* UpdateHidden = nullptr;
     sqlite3_stmt* SelectAll = nullptr;
