@@ -9,6 +9,7 @@
 #include "ToneFiles.h"
 #include "audio/TMusic.h"
 #include "platform/Audio.h"
+#include "platform/sdl/TSdlAudioOutput.h"
 
 namespace {
 
@@ -121,5 +122,9 @@ TEST(EffectChannels, VolumeChangeReachesTheSoundPlaying) {
     ASSERT_FALSE(runs.empty());
     const double full = FULL_SCALE * LONG_TONE.Amplitude;
     EXPECT_NEAR(PeakAmplitude(samples, runs[0].First, changedAt - 1024), full, full / 100);
-    EXPECT_NEAR(PeakAmplitude(samples, changedAt + 1024, changedAt + 10000), full / 4, full / 100);
+    // The file's size lags what the mixer has already mixed at the old volume: the chunk being
+    // written, the one mixed next, and the file's own write buffer. Past them, the new volume.
+    const size_t mixedAhead = 4 * TSdlAudioOutput::BUFFER_FRAMES;
+    EXPECT_NEAR(PeakAmplitude(samples, changedAt + mixedAhead, changedAt + 10000), full / 4,
+                full / 100);
 }

@@ -202,6 +202,10 @@ TEST(ServerSockets, TurnsAwayConnectionsOverTheLimitWith503) {
         EXPECT_EQ(Status(ReadToEnd(fd)), 200);
         close(fd);
     }
+    // A connection counts until the server has seen its client's end and let it go, a moment
+    // after the client closed: only then is there room again.
+    for (int attempt = 0; attempt < 500 && server.Http().OpenConnections() > 0; ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ExpectServing(server);
 }
 
