@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by server_load.sh: starting and stopping the server, sampling its memory, running
 # wrk. Sourced; expects BUILD and OUT set. Every process started here is ended here, by its id.
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The two-server phases of server_load.sh: two servers sharing one database, half the
 # clients each; postgresql runs them on a scratch PostgreSQL cluster. Sourced by
 # server_load.sh.
@@ -28,7 +29,7 @@ pg_stop() {
 two_servers() {
     local name=$1 database=$2
     # One after the other: the first creates the schema, the second finds it.
-    start_server "$name-a" $PORT --database "$database"
+    start_server "$name-a" "$PORT" --database "$database"
     local first=$SERVER_PID
     start_server "$name-b" $((PORT + 1)) --database "$database"
     local second=$SERVER_PID
@@ -38,7 +39,7 @@ two_servers() {
     start_sampler "$first" "$OUT/$name-a.rss" 0.5
     local sampler_a=$SAMPLER_PID
     start_sampler "$second" "$OUT/$name-b.rss" 0.5
-    run_wrk "$name-a" $PORT $((CLIENTS / 2)) "$SECONDS_RUN" 0 4 &
+    run_wrk "$name-a" "$PORT" $((CLIENTS / 2)) "$SECONDS_RUN" 0 4 &
     local wrk_a=$!
     run_wrk "$name-b" $((PORT + 1)) $((CLIENTS - CLIENTS / 2)) "$SECONDS_RUN" 2 4
     wait $wrk_a
@@ -49,14 +50,14 @@ two_servers() {
     SAMPLER_PID=""
     for pid in $first $second; do stop_server "$pid"; done
     SERVER_PID=""
-    local total=0 server
-    for server in "$name-a" "$name-b"; do
-        read -r rate p50 p99 < <(wrk_figures "$server")
-        read -r start peak end < <(memory_figures "$OUT/$server.rss")
+    local total=0 half
+    for half in "$name-a" "$name-b"; do
+        read -r rate p50 p99 < <(wrk_figures "$half")
+        read -r start peak end < <(memory_figures "$OUT/$half.rss")
         total=$((total + rate))
-        say "$server: $rate exchanges/s, p50 $p50 ms, p99 $p99 ms; RSS start $start kB," \
+        say "$half: $rate exchanges/s, p50 $p50 ms, p99 $p99 ms; RSS start $start kB," \
             "peak $peak kB, end $end kB"
-        say "$server: $(wrk_errors "$server")"
+        say "$half: $(wrk_errors "$half")"
     done
     say "$name: $total exchanges/s by both servers; load average $before before," \
         "$(load_average) after"
