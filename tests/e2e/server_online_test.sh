@@ -29,6 +29,9 @@ grep -q "listening on 127.0.0.1:$PORT" "$WORK/server.log" || fail "the server do
 server_fail() {
     echo "--- the server's log:" >&2
     tail -n 20 "$WORK/server.log" >&2
+    echo "--- the game's standard output:" >&2
+    tail -c 2000 "$WORK/stdout" >&2
+    echo >&2
     fail "$@"
 }
 
@@ -55,17 +58,30 @@ expect_silver_rows() {
         lit=$(bright_fraction "$shot" 130 $(( 70 + 40 * row )) 540 30)
         gold=$(gold_fraction "$shot" 130 $(( 70 + 40 * row )) 540 30)
         awk -v lit="$lit" -v gold="$gold" 'BEGIN { exit !(lit > 0.02 && gold < 0.002) }' ||
-            fail "$shot: row $(( row + 1 )) is not a silver row (lit $lit, gold $gold)"
+            server_fail "$shot: row $(( row + 1 )) is not a silver row (lit $lit, gold $gold)"
     done
     lit=$(bright_fraction "$shot" 130 $(( 70 + 40 * count )) 540 30)
     awk -v lit="$lit" 'BEGIN { exit !(lit < 0.005) }' ||
-        fail "$shot: a row $(( count + 1 )) shows ($lit)"
+        server_fail "$shot: a row $(( count + 1 )) shows ($lit)"
 }
 
-start_game
-play_scored_game
-enter_name Nikolaus
-sleep 2.5
+# A game whose gifts all missed scores 0, which the server rightly refuses: such a game (rare,
+# but the sweeps click blindly) is played again from the start, so that the entry checked
+# below is one the server must store.
+for attempt in 1 2 3; do
+    start_game
+    play_scored_game
+    enter_name Nikolaus
+    sleep 2.5
+    [[ -s highscore.dat ]] || fail "no highscore.dat after the name entry"
+    score=$(od -An -t d4 -N4 highscore.dat | tr -d ' ')
+    (( score > 0 )) && break
+    echo "game $attempt scored 0: played again" >&2
+    "$CLOSE_WINDOW" "$WINDOW"
+    wait_exit 5
+    rm -f highscore.dat
+done
+(( score > 0 )) || fail "three games in a row scored 0"
 screenshot local
 expect_one_row local
 first=$(gold_fraction local 130 70 540 30)

@@ -33,9 +33,11 @@ std::string Lowered(std::string text) {
 }
 
 // The server still takes a game's list and answers with the table.
+// The probe's time is taken once: a probe sent again in a later second is a new entry.
 void ExpectServing(RunningServer& server) {
+    static const int32_t probeTime = RecentSeconds();
     const std::string reply =
-        Exchange(server.Port(), GameRequest(GameBody({GameEntry(1, "Probe", RecentSeconds())})));
+        Exchange(server.Port(), GameRequest(GameBody({GameEntry(1, "Probe", probeTime)})));
     EXPECT_EQ(Status(reply), 200) << reply;
     EXPECT_TRUE(HasBanner(reply)) << reply;
 }
