@@ -8,6 +8,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 
+#include "server/TCachedStore.h"
 #include "server/THttpSession.h"
 #include "server/THttpWorker.h"
 
@@ -16,6 +17,7 @@ using tcp = asio::ip::tcp;
 
 struct THttpServer::TImpl {
     std::unique_ptr<TServerShared> Shared;
+    TStoreMemory Memory; // in front of every thread's connection
     std::vector<std::unique_ptr<THttpWorker>> Workers;
     std::optional<tcp::acceptor> Acceptor;
     std::vector<std::thread> Threads;
@@ -73,7 +75,8 @@ bool THttpServer::Start(const TServerSettings& requested, const TStoreOpener& op
     for (int i = 0; i < settings.Threads; ++i) {
         std::unique_ptr<TScoreStore> store = openStore(error);
         if (!store) return false;
-        Impl->Workers.push_back(std::make_unique<THttpWorker>(*Impl->Shared, std::move(store)));
+        Impl->Workers.push_back(std::make_unique<THttpWorker>(
+            *Impl->Shared, std::make_unique<TCachedStore>(std::move(store), Impl->Memory)));
     }
 
     const auto address = asio::ip::make_address(settings.Address, code);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "StoreContract.h"
+#include "server/TCachedStore.h"
 #include "server/TSqliteStore.h"
 
 namespace {
@@ -57,7 +58,26 @@ std::unique_ptr<TStoreBackend> MakeSqliteBackend() {
     return std::make_unique<TSqliteBackend>();
 }
 
+// As the server opens it: every connection behind the memory all its threads share.
+class TCachedSqliteBackend : public TSqliteBackend {
+  public:
+    std::unique_ptr<TScoreStore> Open(std::string& error) override {
+        std::unique_ptr<TScoreStore> connection = TSqliteBackend::Open(error);
+        if (!connection) return nullptr;
+        return std::make_unique<TCachedStore>(std::move(connection), Memory);
+    }
+
+  private:
+    TStoreMemory Memory;
+};
+
+std::unique_ptr<TStoreBackend> MakeCachedSqliteBackend() {
+    return std::make_unique<TCachedSqliteBackend>();
+}
+
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, StoreContract,
-                         testing::Values(TStoreKind{"SQLite", &MakeSqliteBackend}), StoreKindName);
+                         testing::Values(TStoreKind{"SQLite", &MakeSqliteBackend},
+                                         TStoreKind{"CachedSQLite", &MakeCachedSqliteBackend}),
+                         StoreKindName);

@@ -55,6 +55,18 @@ def table(port):
     return reply.rows()
 
 
+def table_after_operator(port, expected):
+    """The game's table once an operator's change has reached it: the server keeps the table
+    for a second between requests, so a change made by another process shows within about
+    that. Waits up to three seconds for `expected` and returns the last table seen."""
+    deadline = time.monotonic() + 3
+    seen = table(port)
+    while seen != expected and time.monotonic() < deadline:
+        time.sleep(0.1)
+        seen = table(port)
+    return seen
+
+
 def shown_on_page(port):
     reply = get(port)
     check(reply.status == 200, f"the page answered {reply.status}")
@@ -132,7 +144,8 @@ try:
     code, output = operator(server_binary, database, "hide", str(rows[hidden_name]["id"]))
     check(code == 0, f"hide: status {code}: {output}")
     without = [row for row in everything if row[1] != hidden_name]
-    check(table(port) == without, f"after hide: table {table(port)}")
+    seen = table_after_operator(port, without)
+    check(seen == without, f"after hide: table {seen}")
     check(hidden_name not in shown_on_page(port), "after hide the page still shows the entry")
     check(once_each("after hide")[hidden_name]["hidden"], "list does not say the entry is hidden")
     # A game that still holds the hidden entry sends it again: it stays hidden, and once.
@@ -152,7 +165,8 @@ try:
 
     code, output = operator(server_binary, database, "unhide", str(rows[hidden_name]["id"]))
     check(code == 0, f"unhide: status {code}: {output}")
-    check(table(port) == everything, f"after unhide: table {table(port)}")
+    seen = table_after_operator(port, everything)
+    check(seen == everything, f"after unhide: table {seen}")
     check(game_online(player, port, made, []) == everything,
           "after unhide the game's own exchange shows another table")
     check(hidden_name in shown_on_page(port), "after unhide the page does not show the entry")
