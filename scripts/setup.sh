@@ -11,8 +11,8 @@ PACKAGES=(
     build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev libvorbis-dev
     libogg-dev libepoxy-dev libx11-dev libgtest-dev libbenchmark-dev
     # the highscore server, configured beside the game: HTTP on Asio (header-only Boost), its
-    # SQLite and PostgreSQL stores
-    libboost-dev libsqlite3-dev libpq-dev
+    # SQLite and PostgreSQL stores, gzip for the browser game's files
+    libboost-dev libsqlite3-dev libpq-dev zlib1g-dev
     # window decorations on a Wayland desktop (SDL draws them through libdecor's plugin)
     libdecor-0-plugin-1-cairo
     # OpenGL, also without a graphics card

@@ -72,6 +72,7 @@ bool THttpServer::Start(const TServerSettings& requested, const TStoreOpener& op
         settings.TrustedProxy = asio::ip::make_address(settings.TrustedProxy, code).to_string();
     }
     Impl->Shared = std::make_unique<TServerShared>(settings);
+    if (Impl->Shared->Game && !Impl->Shared->Game->Check(error)) return false;
     for (int i = 0; i < settings.Threads; ++i) {
         std::unique_ptr<TScoreStore> store = openStore(error);
         if (!store) return false;

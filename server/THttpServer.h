@@ -20,7 +20,8 @@ class THttpServer {
     THttpServer& operator=(const THttpServer&) = delete;
 
     // Opens a store for each thread, listens and starts the threads. False with `error` in
-    // one line when a store cannot be opened or the address cannot be listened on.
+    // one line when a store cannot be opened, the browser game's folder cannot be served or
+    // the address cannot be listened on.
     bool Start(const TServerSettings& settings, const TStoreOpener& openStore, std::string& error);
     // The port listened on (the one the system chose, for port 0).
     uint16_t Port() const;

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include <boost/asio/write.hpp>
+#include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
 
@@ -25,6 +26,10 @@ constexpr size_t BUFFER_LIMIT = HEADER_LIMIT + BODY_LIMIT + 1024;
 // What the gentle close reads of a client's leftovers before it closes anyway: the game's
 // are 6 bytes; a client that keeps sending gets its reset.
 constexpr size_t DRAIN_LIMIT = 4 * 1024;
+// The write of a large file (the browser game's module, a few MB) may take longer than the
+// linger bound: it gets a millisecond more for every so many bytes, so that a client reading
+// slower than 16 KB/s is let go.
+constexpr size_t SLOW_CLIENT_BYTES_PER_MILLI = 16;
 
 int64_t SteadyMillis() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -120,6 +125,8 @@ TWebRequest THttpSession::Request() const {
     request.Path = target.substr(0, target.find('?'));
     request.Body = message.body();
     request.Client = Peer;
+    request.AcceptEncoding = std::string(message[http::field::accept_encoding]);
+    request.IfNoneMatch = std::string(message[http::field::if_none_match]);
     // Behind a proxy every client has the proxy's address; only the proxy the operator named
     // may say who the client is, or anyone could dodge the rate limit with a header.
     const std::string& proxy = Worker.Shared.Settings.TrustedProxy;
@@ -162,35 +169,55 @@ void THttpSession::OnRead(beast::error_code error) {
     }
     const TWebRequest request = Request();
     Client = request.Client;
-    const TWebAnswer answer = Worker.Shared.Settings.FixedReply && request.Path == GAME_PATH
-                                  ? FixedGameAnswer()
-                                  : Route(request, Worker.Exchange, *Worker.Store,
-                                          int64_t(std::time(nullptr)), SteadyMillis());
+    const TWebAnswer answer =
+        Worker.Shared.Settings.FixedReply && request.Path == GAME_PATH
+            ? FixedGameAnswer()
+            : Route(request, Worker.Exchange, *Worker.Store, Worker.Shared.Game.get(),
+                    int64_t(std::time(nullptr)), SteadyMillis());
     Send(answer, request.Method, request.Path);
 }
 
 void THttpSession::Send(const TWebAnswer& answer, const std::string& method,
                         const std::string& path) {
     Phase = TPhase::Answering;
-    http::response<http::string_body> response{http::int_to_status(unsigned(answer.Status)), 11};
-    response.set(http::field::content_type, answer.ContentType);
-    response.set(http::field::connection, "close");
-    if (!answer.Allow.empty()) response.set(http::field::allow, answer.Allow);
-    if (!answer.CacheControl.empty()) response.set(http::field::cache_control, answer.CacheControl);
-    response.body() = answer.Body;
-    response.prepare_payload();
+    http::response<http::empty_body> head{http::int_to_status(unsigned(answer.Status)), 11};
+    head.set(http::field::content_type, answer.ContentType);
+    head.set(http::field::connection, "close");
+    if (!answer.Allow.empty()) head.set(http::field::allow, answer.Allow);
+    if (!answer.CacheControl.empty()) head.set(http::field::cache_control, answer.CacheControl);
+    if (!answer.ETag.empty()) head.set(http::field::etag, answer.ETag);
+    if (!answer.ContentEncoding.empty())
+        head.set(http::field::content_encoding, answer.ContentEncoding);
+    if (!answer.Vary.empty()) head.set(http::field::vary, answer.Vary);
+    if (!answer.Location.empty()) head.set(http::field::location, answer.Location);
+    const std::string& body = answer.KeptBody ? *answer.KeptBody : answer.Body;
+    // A 304 has no body and says nothing of its length; a HEAD says the length a GET gets.
+    const bool withBody = answer.Status != 304 && method != "HEAD";
+    if (answer.Status != 304) head.content_length(body.size());
     std::ostringstream serialised;
-    serialised << response;
+    serialised << head;
     Out = serialised.str();
+    // Status line, headers and body in one buffer: the game's reply leaves in one write.
+    if (withBody && !answer.KeptBody) Out += answer.Body;
 
     LogMethod = method;
     LogPath = path;
     Answered = answer;
-    // Writing and the gentle close together have the linger bound and no more.
-    Arm(Worker.Shared.Settings.LingerMillis);
-    asio::async_write(
-        Socket, asio::buffer(Out),
-        [self = shared_from_this()](beast::error_code error, size_t) { self->OnWritten(error); });
+    const size_t kept = withBody && answer.KeptBody ? answer.KeptBody->size() : 0;
+    // Writing and the gentle close together have the linger bound and no more (a large file
+    // a little more, see above).
+    Arm(Worker.Shared.Settings.LingerMillis + int(kept / SLOW_CLIENT_BYTES_PER_MILLI));
+    const auto written = [self = shared_from_this()](beast::error_code error, size_t) {
+        self->OnWritten(error);
+    };
+    if (kept > 0) {
+        // Head and kept bytes gathered into one write from where they lie.
+        const std::array<asio::const_buffer, 2> pieces{asio::buffer(Out),
+                                                       asio::buffer(*Answered.KeptBody)};
+        asio::async_write(Socket, pieces, written);
+    } else {
+        asio::async_write(Socket, asio::buffer(Out), written);
+    }
 }
 
 void THttpSession::OnWritten(beast::error_code error) {

@@ -41,7 +41,8 @@ class THttpSession : public std::enable_shared_from_this<THttpSession> {
     void OnDeadline();
     void OnRead(boost::beast::error_code error);
     TWebRequest Request() const;
-    // Serialises the whole reply into one buffer and writes it with one write.
+    // Serialises the whole reply into one buffer and writes it with one write (a kept body,
+    // a file of the browser game, is gathered into the same write from where it lies).
     void Send(const TWebAnswer& answer, const std::string& method, const std::string& path);
     void OnWritten(boost::beast::error_code error);
     void Drain();

@@ -1,12 +1,14 @@
 #pragma once
 // What the sessions of one io thread share: its io context, its own store connection, and
-// the state all threads share (settings, rate limit, connection counts).
+// the state all threads share (settings, rate limit, connection counts, the browser game's
+// files).
 #include <atomic>
 #include <memory>
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 
+#include "server/TGameFiles.h"
 #include "server/TRateLimit.h"
 #include "server/TScoreExchange.h"
 #include "server/TScoreStore.h"
@@ -14,12 +16,15 @@
 
 struct TServerShared {
     explicit TServerShared(const TServerSettings& settings)
-        : Settings(settings), Limit(settings.RateLimit) {}
+        : Settings(settings), Limit(settings.RateLimit),
+          Game(settings.WebGame.empty() ? nullptr
+                                        : std::make_unique<TGameFiles>(settings.WebGame)) {}
     const TServerSettings Settings;
     TRateLimit Limit;
-    std::atomic<int> Open{0};         // sessions that read a request
-    std::atomic<int> Turned{0};       // sessions that only say 503
-    std::atomic<uint64_t> Written{0}; // replies written whole
+    const std::unique_ptr<TGameFiles> Game; // null when no browser game is served
+    std::atomic<int> Open{0};               // sessions that read a request
+    std::atomic<int> Turned{0};             // sessions that only say 503
+    std::atomic<uint64_t> Written{0};       // replies written whole
 };
 
 struct THttpWorker {

@@ -8,7 +8,7 @@
 const char* const SERVER_USAGE =
     "usage: glitzerpost-server [--listen ADDRESS:PORT] [--database FILE_OR_URL] [--threads N]\n"
     "                          [--max-connections N] [--rate-limit N] [--trusted-proxy ADDR]\n"
-    "                          [--request-timeout SECONDS] [--fixed-reply]\n"
+    "                          [--request-timeout SECONDS] [--web-game FOLDER] [--fixed-reply]\n"
     "       glitzerpost-server [--database FILE_OR_URL] list | hide ID | unhide ID\n"
     "\n"
     "Serves the game's highscore table (POST /xmq/highscore.php) and its page.\n"
@@ -22,6 +22,9 @@ const char* const SERVER_USAGE =
     "  --rate-limit N           submissions per address and minute; more get 429 (default 30)\n"
     "  --trusted-proxy ADDR     the proxy whose X-Real-IP header names the client\n"
     "  --request-timeout SECONDS  a whole request must arrive within this (default 10)\n"
+    "  --web-game FOLDER        serve the game for the browser from FOLDER (the web build's\n"
+    "                           output: index.html and the files it loads) at /spielen/,\n"
+    "                           and link to it from the table page (default: none)\n"
     "  --fixed-reply            for measuring only: answer every game POST with one fixed\n"
     "                           table, never reading or writing the database\n"
     "  list                     every entry, hidden ones too\n"
@@ -90,8 +93,8 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
             continue;
         }
         static const std::string OPTIONS[] = {
-            "--listen",     "--database",      "--threads",        "--max-connections",
-            "--rate-limit", "--trusted-proxy", "--request-timeout"};
+            "--listen",     "--database",      "--threads",         "--max-connections",
+            "--rate-limit", "--trusted-proxy", "--request-timeout", "--web-game"};
         if (std::find(std::begin(OPTIONS), std::end(OPTIONS), option) == std::end(OPTIONS)) {
             error = "unknown argument '" + option + "' (see --help)";
             return false;
@@ -110,6 +113,12 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
                 return false;
             }
             settings.Database = value;
+        } else if (option == "--web-game") {
+            if (value.empty()) {
+                error = "--web-game wants the folder of the game's web build";
+                return false;
+            }
+            settings.WebGame = value;
         } else if (option == "--trusted-proxy") {
             if (!IsAddress(value)) {
                 error = "--trusted-proxy wants a numeric address, not '" + value + "'";

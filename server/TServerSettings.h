@@ -14,6 +14,7 @@ struct TServerSettings {
     std::string TrustedProxy;  // the one peer whose X-Real-IP is believed
     int RequestMillis = 10000; // a whole request must arrive within this
     int LingerMillis = 2000;   // how long the close waits for the client's last bytes
+    std::string WebGame;       // the browser build's folder, served at /spielen/; "": none
     // For measuring only: the game's POST gets one fixed table and the store is never asked,
     // which shows what the HTTP side alone can do on a machine (bench/server/).
     bool FixedReply = false;

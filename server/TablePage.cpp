@@ -56,7 +56,7 @@ std::string SeasonPeriod(const TSeason& season, int64_t now) {
 } // namespace
 
 std::string RenderTablePage(const std::vector<TStoredEntry>& season,
-                            const std::vector<TStoredEntry>& allTime, int64_t now) {
+                            const std::vector<TStoredEntry>& allTime, int64_t now, bool linkGame) {
     const TSeason current = SeasonAround(now);
     const TCalendarTime stand = CalendarTime(now);
     const bool running = current.Contains(now);
@@ -72,8 +72,12 @@ std::string RenderTablePage(const std::vector<TStoredEntry>& season,
     page += "</style>\n</head>\n<body>\n<div class=\"sky\" aria-hidden=\"true\"></div>\n"
             "<div class=\"land\" aria-hidden=\"true\"></div>\n"
             "<header>\n<p class=\"game\">Glitzerpost</p>\n<h1>Bestenliste</h1>\n"
-            "<p class=\"tagline\">Die besten 100 – in dieser Saison und aller Zeiten</p>\n"
-            "</header>\n<main>\n";
+            "<p class=\"tagline\">Die besten 100 – in dieser Saison und aller Zeiten</p>\n";
+    if (linkGame) {
+        page += "<p class=\"play\"><a href=\"" + std::string(WEB_GAME_PATH) +
+                "\">Jetzt im Browser spielen</a></p>\n";
+    }
+    page += "</header>\n<main>\n";
     AppendList(page, {"saison", current.Name(), SeasonPeriod(current, now), &season,
                       running ? "Noch hat es niemand in die Bestenliste dieser Saison geschafft. "
                                 "Der erste Platz wartet auf dich!"

@@ -123,6 +123,9 @@ h1,h2,.game,.gold,tbody tr:nth-child(-n+3) td{background-image:var(--gold);-webk
 h1{margin:0;font-size:clamp(2.6rem,9vw,4.4rem);line-height:1.1;font-weight:700;letter-spacing:.02em;filter:drop-shadow(0 3px 2px #02040e) drop-shadow(0 0 1px #080b1e)}
 .game{margin:0 0 .2rem;font-size:1rem;letter-spacing:.4em;text-transform:uppercase;padding-left:.4em;background-image:var(--silver);opacity:.9}
 .tagline{margin:.9rem 0 0;color:#c9d3e6;font-size:1.05rem;text-wrap:balance}
+.play{margin:1.1rem 0 0}
+.play a{display:inline-block;padding:.4rem 1.3rem;border:1px solid rgba(233,185,73,.6);border-radius:999px;color:#e9b949;background:rgba(7,11,36,.6);text-decoration:none;font-size:1.1rem;letter-spacing:.03em}
+.play a:hover,.play a:focus-visible{background:rgba(233,185,73,.14);color:#fff2b0}
 header::after{content:"";display:block;width:min(26rem,86%);aspect-ratio:360/26;margin:1.1rem auto 0;background:)css";
     css += LightString();
     css += R"css( center/100% 100% no-repeat}

@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "server/GameFileAnswer.h"
 #include "server/TSeason.h"
 #include "server/TablePage.h"
 #include "server/WebAssets.h"
@@ -21,7 +22,8 @@ TWebAnswer Refusal(int status, std::string note) {
 
 } // namespace
 
-TWebAnswer AnswerGet(const std::string& path, TScoreStore& store, int64_t nowSeconds) {
+TWebAnswer AnswerGet(const std::string& path, TScoreStore& store, bool linkGame,
+                     int64_t nowSeconds) {
     if (path == "/") {
         const TSeason season = SeasonAround(nowSeconds);
         std::vector<TStoredEntry> seasonRows, allTimeRows;
@@ -34,7 +36,7 @@ TWebAnswer AnswerGet(const std::string& path, TScoreStore& store, int64_t nowSec
         answer.ContentType = "text/html; charset=utf-8";
         // The page says when it was made: a browser asks again rather than show an old one.
         answer.CacheControl = "no-cache";
-        answer.Body = RenderTablePage(seasonRows, allTimeRows, nowSeconds);
+        answer.Body = RenderTablePage(seasonRows, allTimeRows, nowSeconds, linkGame);
         return answer;
     }
     if (const TWebAsset* asset = FindWebAsset(path)) {
@@ -48,17 +50,20 @@ TWebAnswer AnswerGet(const std::string& path, TScoreStore& store, int64_t nowSec
 }
 
 TWebAnswer Route(const TWebRequest& request, TScoreExchange& exchange, TScoreStore& store,
-                 int64_t nowSeconds, int64_t nowMillis) {
+                 TGameFiles* game, int64_t nowSeconds, int64_t nowMillis) {
     if (request.Path == GAME_PATH) {
         if (request.Method == "POST") return exchange.Answer(request, nowSeconds, nowMillis);
         TWebAnswer answer = Refusal(405, "the game's path takes only POST");
         answer.Allow = "POST";
         return answer;
     }
-    if (request.Method == "GET") return AnswerGet(request.Path, store, nowSeconds);
-    TWebAnswer answer = AnswerGet(request.Path, store, nowSeconds);
+    if (IsGamePath(request.Path)) return AnswerGameFile(request, game);
+    const bool linkGame = game != nullptr;
+    if (request.Method == "GET" || request.Method == "HEAD")
+        return AnswerGet(request.Path, store, linkGame, nowSeconds);
+    TWebAnswer answer = AnswerGet(request.Path, store, linkGame, nowSeconds);
     if (answer.Status == 404) return answer;
-    answer = Refusal(405, "pages take only GET");
-    answer.Allow = "GET";
+    answer = Refusal(405, "pages take only GET and HEAD");
+    answer.Allow = "GET, HEAD";
     return answer;
 }

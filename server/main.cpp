@@ -52,8 +52,10 @@ int main(int argc, char** argv) {
         return EXIT_FAILURE_TO_START;
     }
     std::cerr << "glitzerpost-server: listening on " << settings.Address << ":" << server.Port()
-              << " with " << settings.Threads << " threads, database " << settings.Database
-              << std::endl;
+              << " with " << settings.Threads << " threads, database " << settings.Database;
+    if (!settings.WebGame.empty())
+        std::cerr << ", the game for the browser from " << settings.WebGame << " at /spielen/";
+    std::cerr << std::endl;
     int signal = 0;
     sigwait(&stopSignals, &signal);
     std::cerr << "glitzerpost-server: stopping (signal " << signal << ")" << std::endl;

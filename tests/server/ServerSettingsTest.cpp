@@ -34,7 +34,8 @@ TEST(ServerSettings, TakesWhatIsGiven) {
          [](const TServerSettings& s) {
              return s.Address == "127.0.0.1" && s.Port == 8080 &&
                     s.Database == "glitzerpost-scores.sqlite" && s.Threads >= 1 &&
-                    s.RateLimit == 30 && s.TrustedProxy.empty() && s.Command.empty();
+                    s.RateLimit == 30 && s.TrustedProxy.empty() && s.Command.empty() &&
+                    s.WebGame.empty();
          }},
         {"an address and port",
          {"--listen", "0.0.0.0:80"},
@@ -55,6 +56,9 @@ TEST(ServerSettings, TakesWhatIsGiven) {
         {"the proxy",
          {"--trusted-proxy", "10.0.0.5"},
          [](const TServerSettings& s) { return s.TrustedProxy == "10.0.0.5"; }},
+        {"the browser game's folder",
+         {"--web-game", "/srv/glitzerpost/web"},
+         [](const TServerSettings& s) { return s.WebGame == "/srv/glitzerpost/web"; }},
         {"hide with a number after the database",
          {"--database", "x.sqlite", "hide", "42"},
          [](const TServerSettings& s) {
@@ -83,6 +87,8 @@ TEST(ServerSettings, RefusesWhatMakesNoSenseWithOneLine) {
         {"a number with letters", {"--max-connections", "10k"}, "--max-connections"},
         {"a proxy by name", {"--trusted-proxy", "proxy.local"}, "--trusted-proxy"},
         {"an empty database", {"--database", ""}, "--database"},
+        {"an empty game folder", {"--web-game", ""}, "--web-game"},
+        {"a game folder missing", {"--web-game"}, "--web-game"},
         {"hide without a number", {"hide"}, "hide"},
         {"unhide with a word", {"unhide", "all"}, "unhide"},
         {"two commands", {"list", "hide", "3"}, "list"},

@@ -27,6 +27,15 @@ expect_status 1 "$SERVER" --database postgresql://glitzer:geheim@127.0.0.1:1/sco
 grep -q "cannot connect to the database" "$WORK/err" || fail "no word on PostgreSQL: $(cat "$WORK/err")"
 ! grep -q geheim "$WORK/err" || fail "the password was shown: $(cat "$WORK/err")"
 
+# A folder for the game in the browser that is not there, or has no page: one line, status 1.
+expect_status 2 "$SERVER" --web-game ""
+expect_status 1 "$SERVER" --listen 127.0.0.1:0 --database scores.sqlite --web-game "$WORK/no/game"
+grep -q -- "--web-game" "$WORK/err" || fail "no word on the game's folder: $(cat "$WORK/err")"
+[[ $(wc -l <"$WORK/err") == 1 ]] || fail "a missing game folder takes more than one line: $(cat "$WORK/err")"
+mkdir "$WORK/pageless"
+expect_status 1 "$SERVER" --listen 127.0.0.1:0 --database scores.sqlite --web-game "$WORK/pageless"
+grep -q "index.html" "$WORK/err" || fail "no word on the missing page: $(cat "$WORK/err")"
+
 # An empty database: an empty list; hiding what is not there fails.
 expect_status 0 "$SERVER" --database scores.sqlite list
 expect_status 1 "$SERVER" --database scores.sqlite hide 7
