@@ -9,6 +9,7 @@
 #include "platform/Events.h"
 #include "platform/TTimer.h"
 #include "platform/gl/MonotonicClock.h"
+#include "platform/web/WebSaves.h"
 #include "platform/web/WebWindow.h"
 
 // Resumes at the next animation frame (requestAnimationFrame).
@@ -38,6 +39,8 @@ class TWebTimer : public TTimer {
 // Not inlined, so that the loop's one way into the browser has a name of its own for the
 // Asyncify list (see platform/web/CMakeLists.txt).
 __attribute__((noinline)) int TWebTimer::Wait() {
+    // What the frame saved goes to the browser's storage.
+    StoreSavedFiles();
     // A few milliseconds of the frame's spare time make pictures textures ahead of need.
     UseIdleTime(MonotonicNanos() + 3000000);
     int64_t ticks = 0;
@@ -53,6 +56,8 @@ __attribute__((noinline)) int TWebTimer::Wait() {
 } // namespace
 
 void FrameShown() {
+    // For tests and whoever watches the page: the frames drawn so far.
+    EM_ASM({ Module['frames'] = $0; }, FramesShown + 1);
     if (++FramesShown == 1) {
         // The page measures the time to the first frame and what it took to load.
         EM_ASM({

@@ -201,6 +201,33 @@ def main():
                   "the picture is not between the bars")
         check(browser.evaluate("getComputedStyle(document.getElementById('canvas')).cursor")
               == "none", "the system's pointer shows over the canvas")
+        browser.send("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT,
+                     deviceScaleFactor=1, mobile=False)
+
+        # The highscore file, saved where the game's save lands, is in the browser's storage
+        # after a reload, in the game's working directory again.
+        saved = list(range(40, 90))
+        browser.evaluate(f"FS.writeFile('/spielstand/highscore.dat', new Uint8Array({saved}))")
+        time.sleep(1.0)
+        browser.send("Page.reload")
+        check(browser.wait_for("window.glitzerFirstFrame", 120), "no first frame after the reload")
+        loaded = browser.evaluate("Array.from(FS.readFile('/highscore.dat'))")
+        check(loaded == saved, f"the highscore file after a reload: {loaded}")
+
+        # "Bestenliste", then "Online": the exchange runs inside a frame, blocking the loop
+        # (the browser gets its turn meanwhile), and the game goes on.
+        time.sleep(FADE_SECONDS)
+        click(browser, 400, 340)
+        time.sleep(2.0)
+        click(browser, 600, 552)
+        time.sleep(1.0)
+        frames = browser.evaluate("Module.frames")
+        time.sleep(1.0)
+        check(browser.evaluate("Module.frames") > frames, "no frames after \"Online\"")
+        said = [arg.get("value", "") for e in browser.events
+                if e["method"] == "Runtime.consoleAPICalled" for arg in e["params"]["args"]]
+        check(any(text.startswith("Sent request: ") for text in said),
+              "no \"Sent request: \" line on the console")
     finally:
         browser.close()
         server.shutdown()
