@@ -43,6 +43,7 @@ def check(condition, message):
 class Handler(http.server.SimpleHTTPRequestHandler):
     """Serves the page as a plain static server does, and keeps what it sent."""
     sent = []
+    posts = []
 
     def log_message(self, format, *args):
         pass
@@ -51,6 +52,17 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         # No stale copy of an earlier build.
         self.send_header("Cache-Control", "no-store")
         super().end_headers()
+
+    def do_POST(self):
+        """The highscore server's exchange, as the game's page reaches it on its own origin."""
+        body = self.rfile.read(int(self.headers.get("content-length", "0")))
+        Handler.posts.append((self.path, body.decode("latin-1")))
+        reply = b"Glitzerpost Highscore:\n"
+        self.send_response(200)
+        self.send_header("content-type", "text/plain")
+        self.send_header("content-length", str(len(reply)))
+        self.end_headers()
+        self.wfile.write(reply)
 
     def copyfile(self, source, destination):
         data = source.read()
@@ -215,7 +227,8 @@ def main():
         check(loaded == saved, f"the highscore file after a reload: {loaded}")
 
         # "Bestenliste", then "Online": the exchange runs inside a frame, blocking the loop
-        # (the browser gets its turn meanwhile), and the game goes on.
+        # (the browser gets its turn meanwhile), posts the game's request to the page's own
+        # origin, and the game goes on.
         time.sleep(FADE_SECONDS)
         click(browser, 400, 340)
         time.sleep(2.0)
@@ -226,8 +239,11 @@ def main():
         check(browser.evaluate("Module.frames") > frames, "no frames after \"Online\"")
         said = [arg.get("value", "") for e in browser.events
                 if e["method"] == "Runtime.consoleAPICalled" for arg in e["params"]["args"]]
-        check(any(text.startswith("Sent request: ") for text in said),
-              "no \"Sent request: \" line on the console")
+        requests = [text[len("Sent request: "):] for text in said
+                    if text.startswith("Sent request: ")]
+        check(len(requests) == 1, f"\"Sent request: \" lines on the console: {requests}")
+        check(Handler.posts == [("/xmq/highscore.php", requests[0] if requests else None)],
+              f"the page's origin was sent {Handler.posts}, not the request the game printed")
     finally:
         browser.close()
         server.shutdown()
