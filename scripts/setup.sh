@@ -34,6 +34,9 @@ TEST_PACKAGES=(
     abcmidi sox libsox-fmt-base
     # the highscore server's table page, shown in a real browser
     chromium
+    # the game in the browser: emscripten (with the acorn parser its optimiser needs),
+    # stb_image for its pictures, and the DevTools client of the browser test
+    emscripten node-acorn libstb-dev python3-websocket
     # the scratch database the highscore server's PostgreSQL tests start
     postgresql
     # the highscore server's scale-out test: two servers behind a reverse proxy

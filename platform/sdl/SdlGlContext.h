@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/sdl/TGlRenderer.h"
+#include "platform/gl/TGlRenderer.h"
 
 // `createWindow` makes the window, with the GL attributes set for the context to come. False
 // and one line (what the driver offers and what the game needs) when no context will do;

@@ -1,11 +1,5 @@
-#include "platform/sdl/SdlLoadedImages.h"
-
 #include "platform/ImageBackend.h"
-
-std::vector<std::weak_ptr<TImage>>& LoadedImages() {
-    static std::vector<std::weak_ptr<TImage>> images;
-    return images;
-}
+#include "platform/gl/LoadedImages.h"
 
 void BackendImageLoaded(const ImageRef& image) {
     LoadedImages().push_back(image);

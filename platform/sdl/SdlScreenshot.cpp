@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/sdl/TGlRenderer.h"
+#include "platform/gl/TGlRenderer.h"
 
 TPixmap GrabBackBuffer() {
     TGlRenderer* renderer = CurrentRenderer();

@@ -4,7 +4,7 @@
 
 #include "platform/Events.h"
 #include "platform/TTimer.h"
-#include "platform/sdl/SdlMonotonic.h"
+#include "platform/gl/MonotonicClock.h"
 #include "platform/sdl/SdlPresent.h"
 
 namespace {

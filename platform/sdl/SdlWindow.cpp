@@ -13,7 +13,7 @@
 #include "platform/sdl/SdlShutdown.h"
 #include "platform/sdl/SdlWindowSize.h"
 #include "platform/sdl/TFrameTrace.h"
-#include "platform/sdl/TGlRenderer.h"
+#include "platform/gl/TGlRenderer.h"
 
 namespace {
 

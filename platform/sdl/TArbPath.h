@@ -1,7 +1,7 @@
 #pragma once
 // The first path: OpenGL 3.3 with three tiny programs in the GL's assembly language, a vertex
 // array object and two sampler objects.
-#include "platform/sdl/TGlPath.h"
+#include "platform/gl/TGlPath.h"
 
 class TArbPath : public TGlPath {
   public:

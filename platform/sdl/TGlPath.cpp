@@ -1,8 +1,8 @@
-#include "platform/sdl/TGlPath.h"
+#include "platform/gl/TGlPath.h"
 
 #include "platform/sdl/TArbPath.h"
-#include "platform/sdl/TEsPath.h"
-#include "platform/sdl/TGlslPath.h"
+#include "platform/gl/TEsPath.h"
+#include "platform/gl/TGlslPath.h"
 
 std::unique_ptr<TGlPath> TGlPath::Choose(TGlPathKind first, int width, int height,
                                          std::string& error) {

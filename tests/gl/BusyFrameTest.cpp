@@ -9,7 +9,7 @@
 
 #include "bench/BusyWorld.h"
 #include "platform/Clock.h"
-#include "platform/sdl/TGlRenderer.h"
+#include "platform/gl/TGlRenderer.h"
 #include "shell/Startup.h"
 #include "shell/TGame.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/sdl/TFramePieces.h"
+#include "platform/gl/TFramePieces.h"
 
 namespace {
 

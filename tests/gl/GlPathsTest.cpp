@@ -11,7 +11,7 @@
 #include "platform/Program.h"
 #include "platform/sdl/SdlGlContext.h"
 #include "platform/sdl/SdlScreenshot.h"
-#include "platform/sdl/TGlRenderer.h"
+#include "platform/gl/TGlRenderer.h"
 
 namespace {
 

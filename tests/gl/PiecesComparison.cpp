@@ -7,7 +7,7 @@
 
 #include "platform/Graphics.h"
 #include "platform/sdl/SdlScreenshot.h"
-#include "platform/sdl/TGlRenderer.h"
+#include "platform/gl/TGlRenderer.h"
 
 void ExpectSameInPieces(const ImageRef& image, const TDrawing& c, int tolerance) {
     SCOPED_TRACE(c.Name);

@@ -6,7 +6,7 @@
 #include "platform/Graphics.h"
 #include "platform/Program.h"
 #include "platform/sdl/SdlScreenshot.h"
-#include "platform/sdl/TGlRenderer.h"
+#include "platform/gl/TGlRenderer.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/sdl/SdlPresent.h"
 #include "platform/sdl/SdlScreenshot.h"
 #include "platform/sdl/SdlWindowSize.h"
-#include "platform/sdl/TGlRenderer.h"
+#include "platform/gl/TGlRenderer.h"
 #include "toolkit/TBitmapFont.h"
 
 namespace {

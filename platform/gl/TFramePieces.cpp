@@ -1,4 +1,4 @@
-#include "platform/sdl/TFramePieces.h"
+#include "platform/gl/TFramePieces.h"
 
 #include <algorithm>
 #include <cstddef>

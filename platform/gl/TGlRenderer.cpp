@@ -1,6 +1,6 @@
-#include "platform/sdl/TGlRenderer.h"
+#include "platform/gl/TGlRenderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/gl/GlApi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +9,9 @@
 #include <span>
 
 #include "platform/Graphics.h"
-#include "platform/sdl/SdlLoadedImages.h"
-#include "platform/sdl/SdlMonotonic.h"
-#include "platform/sdl/TGlVertex.h"
+#include "platform/gl/LoadedImages.h"
+#include "platform/gl/MonotonicClock.h"
+#include "platform/gl/TGlVertex.h"
 
 namespace {
 
@@ -146,7 +146,7 @@ void TGlRenderer::BeginFrame(const TLetterbox& window) {
         if (bar.W <= 0 || bar.H <= 0) continue;
         if (!scissor) {
             glEnable(GL_SCISSOR_TEST);
-            glClearColor(0, 0, 0, 1);
+            glClearColor(BarColour[0], BarColour[1], BarColour[2], 1);
             scissor = true;
         }
         glScissor(bar.X, Drawable.H - bar.Y - bar.H, bar.W, bar.H);

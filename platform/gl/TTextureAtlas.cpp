@@ -1,6 +1,6 @@
-#include "platform/sdl/TTextureAtlas.h"
+#include "platform/gl/TTextureAtlas.h"
 
-#include <epoxy/gl.h>
+#include "platform/gl/GlApi.h"
 
 #include <algorithm>
 
@@ -84,13 +84,13 @@ TAtlasPlace TTextureAtlas::Allocate(int width, int height) {
     TAtlasPlace place;
     // A large frame gets a page of exactly its size: a software GL clears every new page,
     // and the sky, the first thing the game shows, is such a frame.
-    const bool large = width > PAGE_SIZE / 2 || height > PAGE_SIZE / 2;
+    const bool large = width > PAGE_SIDE / 2 || height > PAGE_SIDE / 2;
     if (!large && SharedPage >= 0 &&
         FitOnPage(Pages[size_t(SharedPage)], width, height, place.X, place.Y)) {
         place.Page = SharedPage;
         return place;
     }
-    NewPage(large ? width : PAGE_SIZE, large ? height : PAGE_SIZE);
+    NewPage(large ? width : PAGE_SIDE, large ? height : PAGE_SIDE);
     place.Page = int(Pages.size()) - 1;
     // Small frames go on the newest shared page; the pages before it are full.
     if (!large) SharedPage = place.Page;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/TImage.h"
-#include "platform/sdl/TFramePieces.h"
+#include "platform/gl/TFramePieces.h"
 
 struct TAtlasPlace {
     int Page = -1; // -1 until the frame is uploaded
@@ -27,7 +27,8 @@ class TTextureAtlas {
   public:
     // Frames up to half this size share pages of this size; larger ones get a page of
     // exactly their own size.
-    static constexpr int PAGE_SIZE = 1024;
+    // (Not PAGE_SIZE: the C library of WebAssembly has a macro of that name.)
+    static constexpr int PAGE_SIDE = 1024;
 
     TTextureAtlas() = default;
     TTextureAtlas(const TTextureAtlas&) = delete;

@@ -2,6 +2,7 @@
 // Draws the quads of a frame through OpenGL. Quads are collected in one vertex batch,
 // which goes to the GL only when the texture page or the blend mode changes, and at the
 // end of the frame: a frame costs a handful of draw calls, whatever it draws.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -10,9 +11,9 @@
 
 #include "platform/TDrawCommand.h"
 #include "platform/TLetterbox.h"
-#include "platform/sdl/TGlPath.h"
-#include "platform/sdl/TGlVertex.h"
-#include "platform/sdl/TTextureAtlas.h"
+#include "platform/gl/TGlPath.h"
+#include "platform/gl/TGlVertex.h"
+#include "platform/gl/TTextureAtlas.h"
 
 class TGlRenderer {
   public:
@@ -41,6 +42,8 @@ class TGlRenderer {
     // turned off (to compare).
     void DrawInPieces(bool on) { UsePieces = on; }
     int TexturePages() const { return Atlas.PageCount(); }
+    // The colour of the bars beside the picture (black unless set).
+    void SetBarColour(float red, float green, float blue) { BarColour = {red, green, blue}; }
     // The drawable as the last frame found it, in pixels.
     int DrawableWidth() const { return Drawable.W; }
     int DrawableHeight() const { return Drawable.H; }
@@ -76,6 +79,7 @@ class TGlRenderer {
     // The picture's pixels are the drawable's: pictures shown pixel for pixel can be sampled
     // nearest.
     bool Unscaled = true;
+    std::array<float, 3> BarColour = {0, 0, 0};
     TPixelRect Drawable; // the drawable's size (W, H) as last seen
     TPixelRect Viewport; // the GL viewport last set (from the bottom left)
     int Generation = 0;

@@ -1,6 +1,6 @@
-#include "platform/sdl/TGlVertex.h"
+#include "platform/gl/TGlVertex.h"
 
-#include <epoxy/gl.h>
+#include "platform/gl/GlApi.h"
 
 void TGlVertex::PointAttributes(size_t first) {
     const size_t base = first * sizeof(TGlVertex);

@@ -1,10 +1,10 @@
-#include "platform/sdl/TGlslPath.h"
+#include "platform/gl/TGlslPath.h"
 
-#include <epoxy/gl.h>
+#include "platform/gl/GlApi.h"
 
 #include <vector>
 
-#include "platform/sdl/TGlVertex.h"
+#include "platform/gl/TGlVertex.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ std::string InfoLog(GLuint object, bool program) {
 } // namespace
 
 bool TGlslPath::Offered(std::string& error) const {
-    if (epoxy_is_desktop_gl() && epoxy_gl_version() >= 21 && epoxy_glsl_version() >= 110) {
+    if (GlIsDesktop() && GlVersion() >= 21 && GlslVersion() >= 110) {
         return true;
     }
     error.clear();

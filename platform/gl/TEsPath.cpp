@@ -1,9 +1,9 @@
-#include "platform/sdl/TEsPath.h"
+#include "platform/gl/TEsPath.h"
 
-#include <epoxy/gl.h>
+#include "platform/gl/GlApi.h"
 
 bool TEsPath::Offered(std::string& error) const {
-    if (!epoxy_is_desktop_gl() && epoxy_gl_version() >= 20) return true;
+    if (!GlIsDesktop() && GlVersion() >= 20) return true;
     error.clear();
     return false;
 }

@@ -5,7 +5,7 @@
 // at the quads to draw.
 #include <unordered_map>
 
-#include "platform/sdl/TGlPath.h"
+#include "platform/gl/TGlPath.h"
 
 class TGlslPath : public TGlPath {
   public:

@@ -1,5 +1,6 @@
 #pragma once
-// The back end's own fine clock for pacing and measuring: CLOCK_MONOTONIC in nanoseconds.
+// The fine clock of the renderer and the back ends, for pacing and measuring:
+// CLOCK_MONOTONIC in nanoseconds.
 #include <cstdint>
 #include <ctime>
 

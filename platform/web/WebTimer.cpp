@@ -1,0 +1,71 @@
+// The frame timer in the browser. The game's loop blocks in Wait as on the desktop; here
+// Wait gives the browser its turn (Asyncify unwinds the loop and winds it up again), and
+// comes back at a display refresh: the browser shows the frame just drawn and delivers the
+// events meanwhile. Ticks fall on a 10 ms grid as on the desktop, and a frame waits for a
+// refresh in a tick it has not had yet, so the game draws once per refresh, at most 100
+// times a second; a slow frame still waits for one refresh, or nothing would be shown.
+#include <emscripten/emscripten.h>
+
+#include "platform/Events.h"
+#include "platform/TTimer.h"
+#include "platform/gl/MonotonicClock.h"
+#include "platform/web/WebSaves.h"
+#include "platform/web/WebWindow.h"
+
+// Resumes at the next animation frame (requestAnimationFrame).
+EM_ASYNC_JS(void, WaitForDisplayRefresh, (), {
+    await new Promise(function(resolve) { requestAnimationFrame(resolve); });
+});
+
+namespace {
+
+int FramesShown = 0;
+
+class TWebTimer : public TTimer {
+  public:
+    explicit TWebTimer(int hertz)
+        : Period(1000000000 / (hertz > 0 ? hertz : 1)), Start(MonotonicNanos()) {}
+
+    int Wait() override;
+
+  private:
+    int64_t TicksNow() const { return (MonotonicNanos() - Start) / Period; }
+
+    int64_t Period;
+    int64_t Start;
+    int64_t Seen = 0;
+};
+
+// Not inlined, so that the loop's one way into the browser has a name of its own for the
+// Asyncify list (see platform/web/CMakeLists.txt).
+__attribute__((noinline)) int TWebTimer::Wait() {
+    // What the frame saved goes to the browser's storage.
+    StoreSavedFiles();
+    // A few milliseconds of the frame's spare time make pictures textures ahead of need.
+    UseIdleTime(MonotonicNanos() + 3000000);
+    int64_t ticks = 0;
+    do {
+        WaitForDisplayRefresh();
+        ticks = TicksNow();
+    } while (ticks <= Seen);
+    const int passed = int(ticks - Seen);
+    Seen = ticks;
+    return passed;
+}
+
+} // namespace
+
+void FrameShown() {
+    // For tests and whoever watches the page: the frames drawn so far.
+    EM_ASM({ Module['frames'] = $0; }, FramesShown + 1);
+    if (++FramesShown == 1) {
+        // The page measures the time to the first frame and what it took to load.
+        EM_ASM({
+            if (Module['onFirstFrame']) Module['onFirstFrame']();
+        });
+    }
+}
+
+std::unique_ptr<TTimer> TTimer::Create(int hertz) {
+    return std::make_unique<TWebTimer>(hertz);
+}
