@@ -32,8 +32,9 @@ bool TCachedStore::Store(const std::vector<TStoredEntry>& entries, int& stored) 
         if (!Memory.Known.Knows(entry)) unknown.push_back(entry);
     if (unknown.empty()) return true;
     if (!Connection->Store(unknown, stored)) return false;
-    // Stored now, whether by this request or an earlier one the connection found.
-    if (stored > 0) Memory.Table.Stored(unknown);
+    // Stored now, whether by this request or by another server a moment ago, after this one
+    // last read its table: either way the player must find the entry in the table.
+    Memory.Table.Stored(unknown);
     for (const TStoredEntry& entry : unknown) Memory.Known.Add(entry);
     return true;
 }

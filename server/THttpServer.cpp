@@ -9,6 +9,7 @@
 #include <boost/asio/post.hpp>
 
 #include "server/TCachedStore.h"
+#include "server/TEntryWriter.h"
 #include "server/THttpSession.h"
 #include "server/THttpWorker.h"
 
@@ -19,6 +20,8 @@ struct THttpServer::TImpl {
     std::unique_ptr<TServerShared> Shared;
     TStoreMemory Memory; // in front of every thread's connection
     std::vector<std::unique_ptr<THttpWorker>> Workers;
+    // After the workers: it is ended first, while the contexts it answers on still exist.
+    std::unique_ptr<TEntryWriter> Writer;
     std::optional<tcp::acceptor> Acceptor;
     std::vector<std::thread> Threads;
     size_t Next = 0;
@@ -73,11 +76,15 @@ bool THttpServer::Start(const TServerSettings& requested, const TStoreOpener& op
     }
     Impl->Shared = std::make_unique<TServerShared>(settings);
     if (Impl->Shared->Game && !Impl->Shared->Game->Check(error)) return false;
+    std::unique_ptr<TScoreStore> writing = openStore(error);
+    if (!writing) return false;
+    Impl->Writer = std::make_unique<TEntryWriter>(std::move(writing), Impl->Memory);
     for (int i = 0; i < settings.Threads; ++i) {
         std::unique_ptr<TScoreStore> store = openStore(error);
         if (!store) return false;
         Impl->Workers.push_back(std::make_unique<THttpWorker>(
-            *Impl->Shared, std::make_unique<TCachedStore>(std::move(store), Impl->Memory)));
+            *Impl->Shared, std::make_unique<TCachedStore>(std::move(store), Impl->Memory),
+            *Impl->Writer));
     }
 
     const auto address = asio::ip::make_address(settings.Address, code);

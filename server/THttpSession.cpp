@@ -3,12 +3,15 @@
 #include <ctime>
 #include <sstream>
 
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
 
 #include "server/ServerLog.h"
+#include "server/TEntryWriter.h"
 #include "server/TGameReply.h"
 #include "server/WebRoutes.h"
 
@@ -169,12 +172,37 @@ void THttpSession::OnRead(beast::error_code error) {
     }
     const TWebRequest request = Request();
     Client = request.Client;
+    if (request.Path == GAME_PATH && request.Method == "POST" &&
+        !Worker.Shared.Settings.FixedReply) {
+        AnswerGame(request);
+        return;
+    }
     const TWebAnswer answer =
         Worker.Shared.Settings.FixedReply && request.Path == GAME_PATH
             ? FixedGameAnswer()
             : Route(request, Worker.Exchange, *Worker.Store, Worker.Shared.Game.get(),
                     int64_t(std::time(nullptr)), SteadyMillis());
     Send(answer, request.Method, request.Path);
+}
+
+void THttpSession::AnswerGame(const TWebRequest& request) {
+    auto answer = std::make_shared<TWebAnswer>();
+    std::vector<TStoredEntry> accepted;
+    if (Worker.Exchange.Judge(request, int64_t(std::time(nullptr)), SteadyMillis(), *answer,
+                              accepted)) {
+        Send(*answer, request.Method, request.Path);
+        return;
+    }
+    // The guard keeps this thread's context running until the answer is back on it, also
+    // while the server stops.
+    auto work = asio::make_work_guard(Worker.Io);
+    Worker.Writer.Submit(accepted, [self = shared_from_this(), answer,
+                                    work](bool ok, int stored, const std::string& error) {
+        asio::post(self->Worker.Io, [self, answer, work, ok, stored, error] {
+            self->Worker.Exchange.Finish(*answer, ok, stored, error);
+            self->Send(*answer, "POST", GAME_PATH);
+        });
+    });
 }
 
 void THttpSession::Send(const TWebAnswer& answer, const std::string& method,

@@ -40,6 +40,9 @@ class THttpSession : public std::enable_shared_from_this<THttpSession> {
     void Arm(int millis);
     void OnDeadline();
     void OnRead(boost::beast::error_code error);
+    // The game's POST: judged here, its new entries stored by the server's writer, answered
+    // back on this session's thread when they are.
+    void AnswerGame(const TWebRequest& request);
     TWebRequest Request() const;
     // Serialises the whole reply into one buffer and writes it with one write (a kept body,
     // a file of the browser game, is gathered into the same write from where it lies).

@@ -27,9 +27,11 @@ struct TServerShared {
     std::atomic<uint64_t> Written{0};       // replies written whole
 };
 
+class TEntryWriter;
+
 struct THttpWorker {
-    THttpWorker(TServerShared& shared, std::unique_ptr<TScoreStore> store)
-        : Shared(shared), Store(std::move(store)), Exchange(*Store, shared.Limit) {}
+    THttpWorker(TServerShared& shared, std::unique_ptr<TScoreStore> store, TEntryWriter& writer)
+        : Shared(shared), Store(std::move(store)), Exchange(*Store, shared.Limit), Writer(writer) {}
     // One thread runs this context; one hint that keeps it from locking.
     boost::asio::io_context Io{1};
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> Work{
@@ -37,4 +39,5 @@ struct THttpWorker {
     TServerShared& Shared;
     std::unique_ptr<TScoreStore> Store;
     TScoreExchange Exchange;
+    TEntryWriter& Writer; // shared by all threads: the game's new entries are written there
 };

@@ -29,21 +29,32 @@ std::string TScoreExchange::Table(TWebAnswer& answer) {
 TWebAnswer TScoreExchange::Answer(const TWebRequest& request, int64_t nowSeconds,
                                   int64_t nowMillis) {
     TWebAnswer answer;
+    std::vector<TStoredEntry> accepted;
+    if (Judge(request, nowSeconds, nowMillis, answer, accepted)) return answer;
+    int stored = 0;
+    const bool ok = Store.Store(accepted, stored);
+    Finish(answer, ok, stored, ok ? "" : Store.LastError());
+    return answer;
+}
+
+bool TScoreExchange::Judge(const TWebRequest& request, int64_t nowSeconds, int64_t nowMillis,
+                           TWebAnswer& answer, std::vector<TStoredEntry>& accepted) {
+    answer = TWebAnswer();
+    accepted.clear();
     if (!Limit.Allow(request.Client, nowMillis)) {
         answer.Status = 429;
         answer.Note = "rate limit";
         answer.Body = Table(answer);
-        return answer;
+        return true;
     }
     const TScoreForm form = TScoreForm::Read(request.Body);
     if (!form.Ok()) {
         answer.Status = form.Status;
         answer.Note = form.Reason;
         answer.Body = Table(answer);
-        return answer;
+        return true;
     }
     const TEntryRules rules(nowSeconds);
-    std::vector<TStoredEntry> accepted;
     for (const TFormEntry& entry : form.Entries) {
         const std::string refusal = rules.Refusal(entry);
         if (refusal.empty()) {
@@ -54,10 +65,15 @@ TWebAnswer TScoreExchange::Answer(const TWebRequest& request, int64_t nowSeconds
         }
     }
     answer.Received = int(form.Entries.size());
-    if (!Store.Store(accepted, answer.Stored)) {
+    return false;
+}
+
+void TScoreExchange::Finish(TWebAnswer& answer, bool stored, int storedCount,
+                            const std::string& error) {
+    answer.Stored = stored ? storedCount : 0;
+    if (!stored) {
         answer.Status = 500;
-        answer.Note = Store.LastError();
+        answer.Note = error;
     }
     answer.Body = Table(answer);
-    return answer;
 }

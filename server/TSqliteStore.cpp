@@ -215,34 +215,51 @@ bool TSqliteStore::Store(const std::vector<TStoredEntry>& entries, int& stored) 
     const int64_t now = int64_t(std::time(nullptr));
     int added = 0;
     for (const TStoredEntry* fresher : fresh) {
-        const TStoredEntry& entry = *fresher;
-        const TStatementUse use(InsertEntry);
-        const bool ok = sqlite3_bind_text(InsertEntry, 1, entry.Name.data(), int(entry.Name.size()),
-                                          SQLITE_TRANSIENT) == SQLITE_OK &&
-                        sqlite3_bind_int(InsertEntry, 2, entry.Score) == SQLITE_OK &&
-                        sqlite3_bind_int(InsertEntry, 3, entry.Timestamp) == SQLITE_OK &&
-                        sqlite3_bind_int(InsertEntry, 4, entry.UID1) == SQLITE_OK &&
-                        sqlite3_bind_int(InsertEntry, 5, entry.UID2) == SQLITE_OK &&
-                        sqlite3_bind_int(InsertEntry, 6, entry.Checksum) == SQLITE_OK &&
-                        sqlite3_bind_int64(InsertEntry, 7, now) == SQLITE_OK &&
-                        sqlite3_step(InsertEntry) == SQLITE_DONE;
-        if (!ok) {
-            Fail("cannot store an entry");
-            const std::string failed = Error;
-            Execute("ROLLBACK");
-            Error = failed;
-            return false;
-        }
-        added += sqlite3_changes(Db);
+        if (!Insert(*fresher, now, added)) return Abandon();
     }
-    if (!Execute("COMMIT")) {
-        const std::string failed = Error;
-        Execute("ROLLBACK");
-        Error = failed;
-        return false;
-    }
+    if (!Execute("COMMIT")) return Abandon();
     stored = added;
     return true;
+}
+
+bool TSqliteStore::StoreLists(const std::vector<std::vector<TStoredEntry>>& lists,
+                              std::vector<int>& stored) {
+    stored.assign(lists.size(), -1);
+    const std::lock_guard<std::mutex> turn(WriteTurn());
+    if (!Execute("BEGIN IMMEDIATE")) return false;
+    const int64_t now = int64_t(std::time(nullptr));
+    std::vector<int> added(lists.size(), 0);
+    for (size_t i = 0; i < lists.size(); ++i) {
+        for (const TStoredEntry& entry : lists[i]) {
+            if (!Insert(entry, now, added[i])) return Abandon();
+        }
+    }
+    if (!Execute("COMMIT")) return Abandon();
+    stored = added;
+    return true;
+}
+
+bool TSqliteStore::Insert(const TStoredEntry& entry, int64_t receivedAt, int& added) {
+    const TStatementUse use(InsertEntry);
+    const bool ok = sqlite3_bind_text(InsertEntry, 1, entry.Name.data(), int(entry.Name.size()),
+                                      SQLITE_TRANSIENT) == SQLITE_OK &&
+                    sqlite3_bind_int(InsertEntry, 2, entry.Score) == SQLITE_OK &&
+                    sqlite3_bind_int(InsertEntry, 3, entry.Timestamp) == SQLITE_OK &&
+                    sqlite3_bind_int(InsertEntry, 4, entry.UID1) == SQLITE_OK &&
+                    sqlite3_bind_int(InsertEntry, 5, entry.UID2) == SQLITE_OK &&
+                    sqlite3_bind_int(InsertEntry, 6, entry.Checksum) == SQLITE_OK &&
+                    sqlite3_bind_int64(InsertEntry, 7, receivedAt) == SQLITE_OK &&
+                    sqlite3_step(InsertEntry) == SQLITE_DONE;
+    if (!ok) return Fail("cannot store an entry");
+    added += sqlite3_changes(Db);
+    return true;
+}
+
+bool TSqliteStore::Abandon() {
+    const std::string failed = Error;
+    Execute("ROLLBACK");
+    Error = failed;
+    return false;
 }
 
 bool TSqliteStore::ReadRows(sqlite3_stmt* statement, std::vector<TStoredEntry>& rows) {

@@ -18,6 +18,9 @@ class TSqliteStore : public TScoreStore {
     static std::unique_ptr<TSqliteStore> Open(const std::string& path, std::string& error);
 
     bool Store(const std::vector<TStoredEntry>& entries, int& stored) override;
+    // All the lists in one write transaction: one commit for all.
+    bool StoreLists(const std::vector<std::vector<TStoredEntry>>& lists,
+                    std::vector<int>& stored) override;
     bool Best(int count, int64_t from, int64_t until, std::vector<TStoredEntry>& rows) override;
     bool SetHidden(int64_t id, bool hidden, bool& found) override;
     bool All(std::vector<TStoredEntry>& rows) override;
@@ -33,6 +36,10 @@ class TSqliteStore : public TScoreStore {
     bool Fail(const std::string& what);
     bool ReadRows(sqlite3_stmt* statement, std::vector<TStoredEntry>& rows);
     // Adds to `fresh` each of `entries` that is not stored yet; false with Error set.
+    // Inserts an entry unless it is stored; counts it in `added` when it was new.
+    bool Insert(const TStoredEntry& entry, int64_t receivedAt, int& added);
+    // Rolls the write transaction back, keeping the reason it failed; always false.
+    bool Abandon();
     bool Unknown(const std::vector<TStoredEntry>& entries, std::vector<const TStoredEntry*>& fresh);
 
     sqlite3* Db = nullptr;

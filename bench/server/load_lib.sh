@@ -2,7 +2,7 @@
 # Shared by server_load.sh: starting and stopping the server, sampling its memory, running
 # wrk. Sourced; expects BUILD and OUT set. Every process started here is ended here, by its id.
 
-SERVER="$BUILD/glitzerpost-server"
+SERVER="${SERVER_BINARY:-$BUILD/glitzerpost-server}"
 
 # start_server NAME PORT ARGS...: starts the server in the background, its log in
 # $OUT/NAME.log; sets SERVER_PID once it listens.

@@ -92,6 +92,27 @@ TEST_P(StoreContract, StoresAnEntryOnlyOnce) {
     EXPECT_EQ(stored, 0);
 }
 
+TEST_P(StoreContract, StoresSeveralListsAtOnceCountingEachListsNewEntries) {
+    int stored = 0;
+    ASSERT_TRUE(Store().Store({Entry("Anna", 500)}, stored));
+    // Several players' submissions written together: an entry stored before counts in no
+    // list, one in two lists counts in the first only.
+    const std::vector<std::vector<TStoredEntry>> lists = {
+        {Entry("Anna", 500), Entry("Bob", 400)},
+        {},
+        {Entry("Bob", 400), Entry("Cleo", 300), Entry("Cleo", 300)},
+        {Entry("Anna", 500)},
+    };
+    std::vector<int> counts;
+    ASSERT_TRUE(Store().StoreLists(lists, counts)) << Store().LastError();
+    EXPECT_EQ(counts, (std::vector<int>{1, 0, 1, 0}));
+    std::vector<TStoredEntry> rows;
+    ASSERT_TRUE(Store().All(rows));
+    EXPECT_EQ(Names(rows), (std::vector<std::string>{"Anna", "Bob", "Cleo"}));
+    ASSERT_TRUE(Store().StoreLists({}, counts));
+    EXPECT_TRUE(counts.empty());
+}
+
 TEST_P(StoreContract, GivesTheBestFirstAndTiesInTheOrderStored) {
     int stored = 0;
     ASSERT_TRUE(

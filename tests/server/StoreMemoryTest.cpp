@@ -160,6 +160,19 @@ TEST_F(StoreMemory, ThePlayerFindsTheEntryJustSentInTheTable) {
     EXPECT_EQ(Table(*Second).back(), "P8");
 }
 
+TEST_F(StoreMemory, AListAnotherServerStoredAMomentAgoIsInItsPlayersTable) {
+    int stored = 0;
+    ASSERT_TRUE(First->Store({Entry("Anna", 500)}, stored));
+    ASSERT_EQ(Table(*First), std::vector<std::string>{"Anna"});
+    // The player's list reached the other server first (round robin), then comes here:
+    // nothing is new to the database, but the table kept here is older than the entry.
+    auto other = Elsewhere();
+    ASSERT_TRUE(other->Store({Entry("Bob", 900)}, stored));
+    ASSERT_TRUE(First->Store({Entry("Bob", 900)}, stored));
+    EXPECT_EQ(stored, 0);
+    EXPECT_EQ(Table(*First), (std::vector<std::string>{"Bob", "Anna"}));
+}
+
 TEST_F(StoreMemory, AnEntryBelowTheTableLeavesTheKeptTableInUse) {
     TCountingStore* counted = nullptr;
     auto store = Connect(&counted);

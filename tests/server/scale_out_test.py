@@ -244,6 +244,9 @@ try:
 
     # --- The game's table through nginx: whole in the first receive, every time.
     best = sorted(valid, reverse=True)[:10]
+    # Each server keeps the table it last read for up to a second; a write by the other
+    # server shows after that.
+    time.sleep(1.2)
     for attempt in range(20):
         first, whole = post_read_once(front, "game=xmq", f"127.0.8.{1 + attempt}")
         check(whole.status == 200 and whole.rows() == best,
