@@ -1,22 +1,21 @@
 #!/usr/bin/python3
-"""The game in the browser: the built page served from loopback, opened in headless
-Chromium and driven through the DevTools protocol. Its menu, once faded in, must look like
-the desktop game's menu (rendered by the real SDL build in Xvfb); "Spielen" must raise the
-houses; a wider page keeps the picture 4:3 with night-blue bars, drawn at the screen's own
-pixel density. Prints the bytes the page loaded before its first frame and the time from
-navigation to that frame (measured, not judged).
+"""The game in the browser: the built page served by the real highscore server at /spielen/,
+opened in headless Chromium and driven through the DevTools protocol. Its menu, once faded
+in, must look like the desktop game's menu (rendered by the real SDL build in Xvfb);
+"Spielen" must raise the houses; a wider page keeps the picture 4:3 with night-blue bars,
+drawn at the screen's own pixel density; "Online" shows the server's table with another
+player's rows, and the server stores what the page sent. Prints the bytes the page loaded
+before its first frame and the time from navigation to that frame (measured, not judged).
 
-web_test.py WEB_DIR DESKTOP_GAME     (run under xvfb-run, from the source directory)
+web_test.py WEB_DIR DESKTOP_GAME SERVER ONLINE_PLAYER
+    (run under xvfb-run, from the source directory)
 """
 import base64
-import functools
-import http.server
 import io
 import os
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 import numpy
@@ -24,6 +23,10 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cdp import Browser  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "server"))
+from server_processes import Server, free_port, track  # noqa: E402
 
 WIDTH, HEIGHT = 800, 600
 # Where the game's own pointer is put in both pictures, away from the buttons.
@@ -38,43 +41,6 @@ def check(condition, message):
     if not condition:
         failures.append(message)
         print("FAIL:", message, flush=True)
-
-
-class Handler(http.server.SimpleHTTPRequestHandler):
-    """Serves the page as a plain static server does, and keeps what it sent."""
-    sent = []
-    posts = []
-
-    def log_message(self, format, *args):
-        pass
-
-    def end_headers(self):
-        # No stale copy of an earlier build.
-        self.send_header("Cache-Control", "no-store")
-        super().end_headers()
-
-    def do_POST(self):
-        """The highscore server's exchange, as the game's page reaches it on its own origin."""
-        body = self.rfile.read(int(self.headers.get("content-length", "0")))
-        Handler.posts.append((self.path, body.decode("latin-1")))
-        reply = b"Glitzerpost Highscore:\n"
-        self.send_response(200)
-        self.send_header("content-type", "text/plain")
-        self.send_header("content-length", str(len(reply)))
-        self.end_headers()
-        self.wfile.write(reply)
-
-    def copyfile(self, source, destination):
-        data = source.read()
-        Handler.sent.append((self.path, len(data), time.monotonic()))
-        destination.write(data)
-
-
-def serve(directory):
-    server = http.server.ThreadingHTTPServer(
-        ("127.0.0.1", 0), functools.partial(Handler, directory=directory))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
 
 
 def pixels(png_bytes):
@@ -136,34 +102,74 @@ def is_night_blue(pixel):
     return b > r + 10 and b > g + 8 and r < 40 and b < 80
 
 
+# Another player's list, as that player's game posts it: names with umlauts.
+OTHERS = [("90000", "Bärbel"), ("70", "Knecht Jörg"), ("3", "Schneeflöckchen")]
+
+
+def post_other_player(player, port):
+    made = int(time.time()) - 7200
+    arguments = [player, "post", "127.0.0.1", str(port), str(made)]
+    for score, name in OTHERS:
+        arguments += [score, name]
+    rows = subprocess.run(arguments, stdout=subprocess.PIPE, check=True, timeout=60,
+                          text=True).stdout
+    seen = [line.split("\t")[1:] for line in rows.splitlines() if line.startswith("row\t")]
+    check(seen == [list(entry) for entry in OTHERS],
+          f"the other player read another table: {seen}")
+
+
+def gold_fraction(image, x, y, w, h):
+    """The share of gold pixels (the gold lettering) in a rectangle."""
+    part = image[y:y + h, x:x + w]
+    r, g, b = part[..., 0], part[..., 1], part[..., 2]
+    return float(((r > 0.7 * 255) & (g > 0.5 * 255) & (b < 0.5 * 255) & (r - b > 0.3 * 255)).mean())
+
+
+def table_rows(image, count, what):
+    """Rows 1 to count of the highscore table show gold lettering, the row after them
+    nothing: a table with no entry just made, which the game draws all in gold."""
+    for row in range(count):
+        gold = gold_fraction(image, 130, 70 + 40 * row, 540, 30)
+        check(gold > 0.02, f"{what}: row {row + 1} is not a gold row ({gold:.4f})")
+    lit = bright_fraction(image, 130, 70 + 40 * count, 540, 30)
+    check(lit < 0.005, f"{what}: a row {count + 1} shows ({lit:.3f})")
+
+
 def main():
-    web_dir, game = sys.argv[1], sys.argv[2]
+    web_dir, game, server_binary, player = sys.argv[1:5]
     reference = desktop_menu(game)
 
-    server = serve(web_dir)
     profile = tempfile.mkdtemp(prefix="glitzerpost-web-")
+    port = free_port()
+    server = Server(server_binary, os.path.join(profile, "scores.sqlite"), port,
+                    os.path.join(profile, "server.log"), "--threads", "2",
+                    "--web-game", web_dir).start()
+    post_other_player(player, port)
     browser = Browser(profile, WIDTH, HEIGHT)
+    track(browser.process)
     try:
         browser.send("Page.enable")
         browser.send("Runtime.enable")
         browser.send("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT,
                      deviceScaleFactor=1, mobile=False)
         navigated = time.monotonic()
-        browser.send("Page.navigate", url=f"http://127.0.0.1:{server.server_port}/")
+        browser.send("Page.navigate", url=f"http://127.0.0.1:{port}/spielen/")
         first = browser.wait_for("window.glitzerFirstFrame", 120)
         if not first:
             errors = [e["params"] for e in browser.events
                       if e["method"] in ("Runtime.exceptionThrown", "Runtime.consoleAPICalled")]
             sys.exit(f"no first frame within 120 s; the page said: {errors[:5]}")
         seen = time.monotonic()
-        before_first = [(path, size) for path, size, at in Handler.sent if at <= seen]
+        before_first = browser.evaluate(
+            "performance.getEntriesByType('resource')"
+            ".filter(function(e) { return e.startTime <= window.glitzerFirstFrame.millis; })"
+            ".map(function(e) { return [e.name.split('/').pop(), e.transferSize]; })")
         print(f"first frame {first['millis']:.0f} ms after navigation (page clock; "
               f"{1000 * (seen - navigated):.0f} ms until the test saw it)")
-        print(f"bytes before the first frame: {first['bytes']} as the page counts them; "
-              f"served: " + ", ".join(f"{path} {size}" for path, size in before_first))
-        check(not any("sound/" in path for path, _ in before_first),
-              "the music is loaded before the first frame")
-
+        print(f"bytes before the first frame: {first['bytes']} as the page counts them, the "
+              f"page itself and: " + ", ".join(f"{name} {size}" for name, size in before_first))
+        check(not any(name.endswith((".ogg", ".wav")) for name, _ in before_first),
+              f"a sound is loaded before the first frame: {before_first}")
         # The menu, faded in, as the desktop shows it.
         mouse(browser, "mouseMoved", *POINTER)
         time.sleep(FADE_SECONDS)
@@ -227,26 +233,31 @@ def main():
         check(loaded == saved, f"the highscore file after a reload: {loaded}")
 
         # "Bestenliste", then "Online": the exchange runs inside a frame, blocking the loop
-        # (the browser gets its turn meanwhile), posts the game's request to the page's own
-        # origin, and the game goes on.
+        # (the browser gets its turn meanwhile), posts the game's request to the server the
+        # page came from, and the game goes on, showing the server's table.
         time.sleep(FADE_SECONDS)
         click(browser, 400, 340)
         time.sleep(2.0)
         click(browser, 600, 552)
         time.sleep(1.0)
         frames = browser.evaluate("Module.frames")
-        time.sleep(1.0)
+        time.sleep(1.5)
         check(browser.evaluate("Module.frames") > frames, "no frames after \"Online\"")
+        mouse(browser, "mouseMoved", 400, 300)
+        time.sleep(0.3)
+        table_rows(screenshot(browser), len(OTHERS), "the online table")
         said = [arg.get("value", "") for e in browser.events
                 if e["method"] == "Runtime.consoleAPICalled" for arg in e["params"]["args"]]
         requests = [text[len("Sent request: "):] for text in said
                     if text.startswith("Sent request: ")]
-        check(len(requests) == 1, f"\"Sent request: \" lines on the console: {requests}")
-        check(Handler.posts == [("/xmq/highscore.php", requests[0] if requests else None)],
-              f"the page's origin was sent {Handler.posts}, not the request the game printed")
+        check(len(requests) == 1 and requests[0].startswith("game=xmq"),
+              f"\"Sent request: \" lines on the console: {requests}")
+        check(" POST /xmq/highscore.php entries 0 stored 0 refused 0 status 200" in server.log(),
+              "the server did not log the page's request:\n" + server.log()[-2000:])
     finally:
         browser.close()
-        server.shutdown()
+        status = server.terminate()
+        check(status == 0, f"the server stopped with status {status}")
     if failures:
         sys.exit(f"{len(failures)} failure(s)")
     print("web test passed")
