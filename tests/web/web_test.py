@@ -10,8 +10,6 @@ before its first frame and the time from navigation to that frame (measured, not
 web_test.py WEB_DIR DESKTOP_GAME SERVER ONLINE_PLAYER
     (run under xvfb-run, from the source directory)
 """
-import base64
-import io
 import os
 import subprocess
 import sys
@@ -23,10 +21,13 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cdp import Browser  # noqa: E402
+from page_input import click, mouse, press_enter, tap, type_character  # noqa: E402
+from picture import (bright_fraction, find_sleds, gold_count, gold_fraction,  # noqa: E402
+                     name_entry_shown, pixels, screenshot)
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                                 "server"))
-from server_processes import Server, free_port, track  # noqa: E402
+from server_processes import Server, free_port, track as end_at_exit  # noqa: E402
 
 WIDTH, HEIGHT = 800, 600
 # Where the game's own pointer is put in both pictures, away from the buttons.
@@ -41,17 +42,6 @@ def check(condition, message):
     if not condition:
         failures.append(message)
         print("FAIL:", message, flush=True)
-
-
-def pixels(png_bytes):
-    return numpy.asarray(Image.open(io.BytesIO(png_bytes)).convert("RGB")).astype(numpy.int16)
-
-
-def bright_fraction(image, x, y, w, h):
-    """The share of light pixels (lettering, snow) in a rectangle, by their luma."""
-    part = image[y:y + h, x:x + w]
-    luma = 0.2126 * part[..., 0] + 0.7152 * part[..., 1] + 0.0722 * part[..., 2]
-    return float((luma > 0.7 * 255).mean())
 
 
 def desktop_menu(game):
@@ -83,25 +73,14 @@ def desktop_menu(game):
         process.wait()
 
 
-def screenshot(browser):
-    return pixels(base64.b64decode(browser.send("Page.captureScreenshot", format="png")["data"]))
-
-
-def mouse(browser, kind, x, y, **more):
-    browser.send("Input.dispatchMouseEvent", type=kind, x=x, y=y, **more)
-
-
-def click(browser, x, y):
-    mouse(browser, "mouseMoved", x, y)
-    mouse(browser, "mousePressed", x, y, button="left", buttons=1, clickCount=1)
-    mouse(browser, "mouseReleased", x, y, button="left", buttons=0, clickCount=1)
-
-
 def is_night_blue(pixel):
     r, g, b = (int(c) for c in pixel[:3])
     return b > r + 10 and b > g + 8 and r < 40 and b < 80
 
 
+# The name typed at the name entry: letters a German keyboard has, which the game draws
+# with its Latin-1 glyphs.
+NAME = "Weißbär"
 # Another player's list, as that player's game posts it: names with umlauts.
 OTHERS = [("90000", "Bärbel"), ("70", "Knecht Jörg"), ("3", "Schneeflöckchen")]
 
@@ -118,13 +97,6 @@ def post_other_player(player, port):
           f"the other player read another table: {seen}")
 
 
-def gold_fraction(image, x, y, w, h):
-    """The share of gold pixels (the gold lettering) in a rectangle."""
-    part = image[y:y + h, x:x + w]
-    r, g, b = part[..., 0], part[..., 1], part[..., 2]
-    return float(((r > 0.7 * 255) & (g > 0.5 * 255) & (b < 0.5 * 255) & (r - b > 0.3 * 255)).mean())
-
-
 def table_rows(image, count, what):
     """Rows 1 to count of the highscore table show gold lettering, the row after them
     nothing: a table with no entry just made, which the game draws all in gold."""
@@ -135,18 +107,133 @@ def table_rows(image, count, what):
     check(lit < 0.005, f"{what}: a row {count + 1} shows ({lit:.3f})")
 
 
+def wait_for_track(browser, name):
+    """Waits until the page has fetched a track; True when it has."""
+    return browser.wait_for(
+        "performance.getEntriesByType('resource').some(function(e) { return "
+        f"decodeURI(e.name).indexOf('{name}') >= 0 && e.responseEnd > 0; }})", 60)
+
+
+def sound_before_the_first_gesture(browser):
+    """The browser keeps the sound suspended: the menu's track, fetched, is not heard."""
+    check(wait_for_track(browser, "Jazz"), "the menu's track was not fetched within 60 s")
+    time.sleep(0.5)
+    state = browser.evaluate("glitzerAudio.state()")
+    check(state == "suspended", f"the sound is {state} before the player's first gesture")
+    check(browser.evaluate("glitzerAudio.musicPlaying()") == "",
+          "music is heard before the player's first gesture")
+
+
+def sound_after_the_first_click(browser):
+    """The first click anywhere starts the sound, and the menu's track with it; the sound
+    control's switches and bar act on it."""
+    click(browser, *POINTER)
+    state = browser.wait_for("glitzerAudio.state() == 'running' && glitzerAudio.state()", 10)
+    check(state == "running", "the sound does not run after the first click")
+    track = browser.wait_for("glitzerAudio.musicPlaying()", 10) or ""
+    check("Jazz" in track, f"after the first click the menu plays {track!r}")
+    click(browser, 56, 22)  # the music switch: off
+    time.sleep(0.5)
+    check(browser.evaluate("glitzerAudio.musicPlaying()") == "", "the music switch did not stop it")
+    click(browser, 56, 22)  # on again
+    track = browser.wait_for("glitzerAudio.musicPlaying()", 5) or ""
+    check("Jazz" in track, f"the music switch on again plays {track!r}")
+    # The volume bar: x 78 is silence, 126 the whole volume.
+    for x, volume in ((102, 0.5), (125, 47 / 48), (116, 38 / 48)):
+        click(browser, x, 22)
+        time.sleep(0.3)
+        heard = browser.evaluate("glitzerAudio.musicVolume()")
+        check(heard is not None and abs(heard - volume) < 0.01,
+              f"a click on the volume bar at x {x}: the music's volume is {heard}, not {volume:.3f}")
+    mouse(browser, "mouseMoved", *POINTER)
+
+
+def effects_played(browser):
+    return browser.evaluate("glitzerAudio.effectsPlayed()")
+
+
+def drop_a_gift_on_a_sled(browser):
+    """A sled found in a screenshot and clicked drops its gift, which is heard. Sleds move
+    while the screenshot is taken: the clicks cover a little either side."""
+    for _ in range(40):
+        sleds = find_sleds(screenshot(browser))
+        if not sleds:
+            time.sleep(0.2)
+            continue
+        track, left, right = sleds[0]
+        before = effects_played(browser)
+        middle = (left + right) // 2
+        for x in (middle, middle - 25, middle + 25, middle - 50, middle + 50):
+            click(browser, x, 80 + 40 * track)
+        time.sleep(0.3)
+        if effects_played(browser) > before:
+            return True
+    return False
+
+
+def sweep(browser):
+    """Clicks along the five tracks, each click in a frame of its own."""
+    for x in range(40, 800, 100):
+        for track in range(5):
+            click(browser, x, 80 + 40 * track)
+            time.sleep(0.03)
+
+
+def play_until_name_entry(browser):
+    """Drops every gift that comes along until the orders run out and the name entry shows;
+    on the way the effects switch silences the gifts of one sweep. The sweeps, or None."""
+    for sweeps in range(1, 151):
+        if sweeps == 3:
+            # A frame reads a click where the pointer is then: a pause lets it see this one.
+            click(browser, 22, 22)  # the effects switch: off
+            time.sleep(0.3)
+            before = effects_played(browser)
+            sweep(browser)
+            check(effects_played(browser) == before, "the effects sound while switched off")
+            click(browser, 22, 22)
+            time.sleep(0.3)
+        sweep(browser)
+        if name_entry_shown(screenshot(browser)):
+            return sweeps
+    return None
+
+
+# The name entry draws the name here, centred at y 280.
+NAME_LINE = (100, 262, 600, 50)
+
+
+def type_name(browser, name, checked):
+    """Types the name as a player's keyboard delivers it; each character in `checked` must
+    add gold lettering to the name's line (its glyph is drawn)."""
+    for character in name:
+        before = gold_count(screenshot(browser), *NAME_LINE)
+        type_character(browser, character)
+        if character in checked:
+            time.sleep(0.2)
+            after = gold_count(screenshot(browser), *NAME_LINE)
+            check(after - before > 15,
+                  f"typing {character!r} drew no glyph ({before} gold pixels, then {after})")
+
+
+def stored_count(server_binary, database, name):
+    listed = subprocess.run([server_binary, "--database", database, "list"],
+                            stdout=subprocess.PIPE, check=True, text=True).stdout
+    return sum(1 for line in listed.splitlines()[1:] if line.split("\t")[4:5] == [name])
+
+
 def main():
     web_dir, game, server_binary, player = sys.argv[1:5]
     reference = desktop_menu(game)
 
     profile = tempfile.mkdtemp(prefix="glitzerpost-web-")
     port = free_port()
-    server = Server(server_binary, os.path.join(profile, "scores.sqlite"), port,
+    database = os.path.join(profile, "scores.sqlite")
+    server = Server(server_binary, database, port,
                     os.path.join(profile, "server.log"), "--threads", "2",
                     "--web-game", web_dir).start()
     post_other_player(player, port)
     browser = Browser(profile, WIDTH, HEIGHT)
-    track(browser.process)
+    end_at_exit(browser.process)
     try:
         browser.send("Page.enable")
         browser.send("Runtime.enable")
@@ -188,9 +275,13 @@ def main():
             check(bright_fraction(menu, 272, top, 256, 64) > 0.02,
                   f"no caption on the button at y {top}")
 
-        # "Spielen": the houses rise in 1500 ms, with snow where the menu showed the sky.
-        click(browser, 400, 180)
-        # The frame reads where the pointer is when it reads the click: it moves on later.
+        # No gesture yet (moving the pointer is none): no sound. The first click starts it.
+        sound_before_the_first_gesture(browser)
+        sound_after_the_first_click(browser)
+
+        # "Spielen", tapped with a finger: the houses rise in 1500 ms, with snow where the
+        # menu showed the sky.
+        tap(browser, 400, 180)
         time.sleep(0.3)
         mouse(browser, "mouseMoved", 770, 20)
         time.sleep(2.0)
@@ -200,6 +291,8 @@ def main():
               f"no snow at the bottom once the game started ({snow:.2f}; the menu had {menu_snow:.2f})")
         changed = float((numpy.abs(houses - menu).max(axis=2)[440:560] > 31).mean())
         check(changed > 0.4, f"the houses do not stand: {changed:.2f} of y 440..560 changed")
+        track = browser.evaluate("glitzerAudio.musicPlaying()")
+        check("Jazz" in track, f"starting a game changed the running track to {track!r}")
 
         # A wider page on a high-density screen: the picture stays 4:3 in the middle, between
         # night-blue bars, and the canvas has a pixel for each of the screen's.
@@ -222,38 +315,64 @@ def main():
         browser.send("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT,
                      deviceScaleFactor=1, mobile=False)
 
-        # The highscore file, saved where the game's save lands, is in the browser's storage
-        # after a reload, in the game's working directory again.
-        saved = list(range(40, 90))
-        browser.evaluate(f"FS.writeFile('/spielstand/highscore.dat', new Uint8Array({saved}))")
+        # A sled clicked drops its gift; then the whole game, to the name entry.
+        check(drop_a_gift_on_a_sled(browser), "no click on a sled found dropped a gift")
+        sweeps = play_until_name_entry(browser)
+        if sweeps is None:
+            sys.exit("the game did not end after 150 sweeps")
+        print(f"the game ended after {sweeps} sweeps")
+
+        # The name as a German keyboard types it; Enter puts it in the local table, in gold.
+        time.sleep(2.0)
+        mouse(browser, "mouseMoved", 400, 400)
+        type_name(browser, NAME, checked="ßä")
+        time.sleep(0.3)
+        press_enter(browser)
+        time.sleep(2.5)
+        local = screenshot(browser)
+        check(gold_fraction(local, 130, 70, 540, 30) > 0.02, "the new entry is not a gold row")
+        check(bright_fraction(local, 130, 110, 540, 30) < 0.005, "the local table has a second row")
         time.sleep(1.0)
+        saved = browser.evaluate("Array.from(FS.readFile('/highscore.dat'))") or []
+        score = int.from_bytes(bytes(saved[:4]), "little", signed=True)
+        print(f"the game scored {score}")
+        check(score > 0, "the game scored 0: every gift missed (the server refuses it)")
+
+        # After a reload the list is still there (the browser's IndexedDB), byte for byte,
+        # and "Bestenliste" shows it.
         browser.send("Page.reload")
         check(browser.wait_for("window.glitzerFirstFrame", 120), "no first frame after the reload")
         loaded = browser.evaluate("Array.from(FS.readFile('/highscore.dat'))")
-        check(loaded == saved, f"the highscore file after a reload: {loaded}")
-
-        # "Bestenliste", then "Online": the exchange runs inside a frame, blocking the loop
-        # (the browser gets its turn meanwhile), posts the game's request to the server the
-        # page came from, and the game goes on, showing the server's table.
+        check(loaded == saved, "the highscore file changed in the reload")
         time.sleep(FADE_SECONDS)
         click(browser, 400, 340)
         time.sleep(2.0)
+        mouse(browser, "mouseMoved", 400, 560)
+        time.sleep(0.3)
+        table_rows(screenshot(browser), 1, "\"Bestenliste\" after the reload")
+
+        # "Online": the exchange runs inside a frame, blocking the loop (the browser gets its
+        # turn meanwhile), posts the game's request to the server the page came from, which
+        # stores the new entry, and the game goes on, showing the server's table: the other
+        # player's rows and the new one.
         click(browser, 600, 552)
         time.sleep(1.0)
         frames = browser.evaluate("Module.frames")
         time.sleep(1.5)
         check(browser.evaluate("Module.frames") > frames, "no frames after \"Online\"")
-        mouse(browser, "mouseMoved", 400, 300)
+        mouse(browser, "mouseMoved", 400, 560)
         time.sleep(0.3)
-        table_rows(screenshot(browser), len(OTHERS), "the online table")
+        table_rows(screenshot(browser), len(OTHERS) + 1, "the online table")
         said = [arg.get("value", "") for e in browser.events
                 if e["method"] == "Runtime.consoleAPICalled" for arg in e["params"]["args"]]
         requests = [text[len("Sent request: "):] for text in said
                     if text.startswith("Sent request: ")]
-        check(len(requests) == 1 and requests[0].startswith("game=xmq"),
+        check(len(requests) == 1 and requests[0].startswith(f"game=xmq&score_0={score}&"),
               f"\"Sent request: \" lines on the console: {requests}")
-        check(" POST /xmq/highscore.php entries 0 stored 0 refused 0 status 200" in server.log(),
-              "the server did not log the page's request:\n" + server.log()[-2000:])
+        check(" POST /xmq/highscore.php entries 1 stored 1 refused 0 status 200" in server.log(),
+              "the server did not log the page's request as stored:\n" + server.log()[-2000:])
+        check(stored_count(server_binary, database, NAME) == 1,
+              f"{NAME} is not stored once on the server")
     finally:
         browser.close()
         status = server.terminate()
