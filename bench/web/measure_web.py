@@ -17,6 +17,7 @@ xvfb-run when there is no display.
 measure_web.py WEB_DIR SERVER DESKTOP_GAME [RUNS [SECONDS]]   (from the source directory)
 """
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -188,6 +189,7 @@ def main():
     server.terminate()
     desktop = desktop_figures(game, seconds, work)
     load_after = os.getloadavg()
+    shutil.rmtree(work, ignore_errors=True)
 
     print(f"| Bytes over the wire before the menu's first frame (median of {runs} loads) "
           f"| {web['before'] / 1e6:.2f} MB | at most 1.5 MB |")

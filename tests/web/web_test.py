@@ -11,6 +11,7 @@ web_test.py WEB_DIR DESKTOP_GAME SERVER ONLINE_PLAYER
     (run under xvfb-run, from the source directory)
 """
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -377,6 +378,8 @@ def main():
         browser.close()
         status = server.terminate()
         check(status == 0, f"the server stopped with status {status}")
+        if not failures:  # kept for a look otherwise (menu.png, server.log)
+            shutil.rmtree(profile, ignore_errors=True)
     if failures:
         sys.exit(f"{len(failures)} failure(s)")
     print("web test passed")
