@@ -1,22 +1,20 @@
 #!/usr/bin/python3
-"""The game in the browser: the built page served from loopback, opened in headless
-Chromium and driven through the DevTools protocol. Its menu, once faded in, must look like
-the desktop game's menu (rendered by the real SDL build in Xvfb); "Spielen" must raise the
-houses; a wider page keeps the picture 4:3 with night-blue bars, drawn at the screen's own
-pixel density. Prints the bytes the page loaded before its first frame and the time from
-navigation to that frame (measured, not judged).
+"""The game in the browser: the built page served by the real highscore server at /spielen/,
+opened in headless Chromium and driven through the DevTools protocol. Its menu, once faded
+in, must look like the desktop game's menu (rendered by the real SDL build in Xvfb);
+"Spielen" must raise the houses; a wider page keeps the picture 4:3 with night-blue bars,
+drawn at the screen's own pixel density; "Online" shows the server's table with another
+player's rows, and the server stores what the page sent. Prints the bytes the page loaded
+before its first frame and the time from navigation to that frame (measured, not judged).
 
-web_test.py WEB_DIR DESKTOP_GAME     (run under xvfb-run, from the source directory)
+web_test.py WEB_DIR DESKTOP_GAME SERVER ONLINE_PLAYER
+    (run under xvfb-run, from the source directory)
 """
-import base64
-import functools
-import http.server
-import io
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 import numpy
@@ -24,6 +22,13 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cdp import Browser  # noqa: E402
+from page_input import click, mouse, press_enter, tap, type_character  # noqa: E402
+from picture import (bright_fraction, find_sleds, gold_count, gold_fraction,  # noqa: E402
+                     name_entry_shown, pixels, screenshot)
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "server"))
+from server_processes import Server, free_port, track as end_at_exit  # noqa: E402
 
 WIDTH, HEIGHT = 800, 600
 # Where the game's own pointer is put in both pictures, away from the buttons.
@@ -38,54 +43,6 @@ def check(condition, message):
     if not condition:
         failures.append(message)
         print("FAIL:", message, flush=True)
-
-
-class Handler(http.server.SimpleHTTPRequestHandler):
-    """Serves the page as a plain static server does, and keeps what it sent."""
-    sent = []
-    posts = []
-
-    def log_message(self, format, *args):
-        pass
-
-    def end_headers(self):
-        # No stale copy of an earlier build.
-        self.send_header("Cache-Control", "no-store")
-        super().end_headers()
-
-    def do_POST(self):
-        """The highscore server's exchange, as the game's page reaches it on its own origin."""
-        body = self.rfile.read(int(self.headers.get("content-length", "0")))
-        Handler.posts.append((self.path, body.decode("latin-1")))
-        reply = b"Glitzerpost Highscore:\n"
-        self.send_response(200)
-        self.send_header("content-type", "text/plain")
-        self.send_header("content-length", str(len(reply)))
-        self.end_headers()
-        self.wfile.write(reply)
-
-    def copyfile(self, source, destination):
-        data = source.read()
-        Handler.sent.append((self.path, len(data), time.monotonic()))
-        destination.write(data)
-
-
-def serve(directory):
-    server = http.server.ThreadingHTTPServer(
-        ("127.0.0.1", 0), functools.partial(Handler, directory=directory))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
-
-
-def pixels(png_bytes):
-    return numpy.asarray(Image.open(io.BytesIO(png_bytes)).convert("RGB")).astype(numpy.int16)
-
-
-def bright_fraction(image, x, y, w, h):
-    """The share of light pixels (lettering, snow) in a rectangle, by their luma."""
-    part = image[y:y + h, x:x + w]
-    luma = 0.2126 * part[..., 0] + 0.7152 * part[..., 1] + 0.0722 * part[..., 2]
-    return float((luma > 0.7 * 255).mean())
 
 
 def desktop_menu(game):
@@ -117,53 +74,190 @@ def desktop_menu(game):
         process.wait()
 
 
-def screenshot(browser):
-    return pixels(base64.b64decode(browser.send("Page.captureScreenshot", format="png")["data"]))
-
-
-def mouse(browser, kind, x, y, **more):
-    browser.send("Input.dispatchMouseEvent", type=kind, x=x, y=y, **more)
-
-
-def click(browser, x, y):
-    mouse(browser, "mouseMoved", x, y)
-    mouse(browser, "mousePressed", x, y, button="left", buttons=1, clickCount=1)
-    mouse(browser, "mouseReleased", x, y, button="left", buttons=0, clickCount=1)
-
-
 def is_night_blue(pixel):
     r, g, b = (int(c) for c in pixel[:3])
     return b > r + 10 and b > g + 8 and r < 40 and b < 80
 
 
+# The name typed at the name entry: letters a German keyboard has, which the game draws
+# with its Latin-1 glyphs.
+NAME = "Weißbär"
+# Another player's list, as that player's game posts it: names with umlauts.
+OTHERS = [("90000", "Bärbel"), ("70", "Knecht Jörg"), ("3", "Schneeflöckchen")]
+
+
+def post_other_player(player, port):
+    made = int(time.time()) - 7200
+    arguments = [player, "post", "127.0.0.1", str(port), str(made)]
+    for score, name in OTHERS:
+        arguments += [score, name]
+    rows = subprocess.run(arguments, stdout=subprocess.PIPE, check=True, timeout=60,
+                          text=True).stdout
+    seen = [line.split("\t")[1:] for line in rows.splitlines() if line.startswith("row\t")]
+    check(seen == [list(entry) for entry in OTHERS],
+          f"the other player read another table: {seen}")
+
+
+def table_rows(image, count, what):
+    """Rows 1 to count of the highscore table show gold lettering, the row after them
+    nothing: a table with no entry just made, which the game draws all in gold."""
+    for row in range(count):
+        gold = gold_fraction(image, 130, 70 + 40 * row, 540, 30)
+        check(gold > 0.02, f"{what}: row {row + 1} is not a gold row ({gold:.4f})")
+    lit = bright_fraction(image, 130, 70 + 40 * count, 540, 30)
+    check(lit < 0.005, f"{what}: a row {count + 1} shows ({lit:.3f})")
+
+
+def wait_for_track(browser, name):
+    """Waits until the page has fetched a track; True when it has."""
+    return browser.wait_for(
+        "performance.getEntriesByType('resource').some(function(e) { return "
+        f"decodeURI(e.name).indexOf('{name}') >= 0 && e.responseEnd > 0; }})", 60)
+
+
+def sound_before_the_first_gesture(browser):
+    """The browser keeps the sound suspended: the menu's track, fetched, is not heard."""
+    check(wait_for_track(browser, "Jazz"), "the menu's track was not fetched within 60 s")
+    time.sleep(0.5)
+    state = browser.evaluate("glitzerAudio.state()")
+    check(state == "suspended", f"the sound is {state} before the player's first gesture")
+    check(browser.evaluate("glitzerAudio.musicPlaying()") == "",
+          "music is heard before the player's first gesture")
+
+
+def sound_after_the_first_click(browser):
+    """The first click anywhere starts the sound, and the menu's track with it; the sound
+    control's switches and bar act on it."""
+    click(browser, *POINTER)
+    state = browser.wait_for("glitzerAudio.state() == 'running' && glitzerAudio.state()", 10)
+    check(state == "running", "the sound does not run after the first click")
+    track = browser.wait_for("glitzerAudio.musicPlaying()", 10) or ""
+    check("Jazz" in track, f"after the first click the menu plays {track!r}")
+    click(browser, 56, 22)  # the music switch: off
+    time.sleep(0.5)
+    check(browser.evaluate("glitzerAudio.musicPlaying()") == "", "the music switch did not stop it")
+    click(browser, 56, 22)  # on again
+    track = browser.wait_for("glitzerAudio.musicPlaying()", 5) or ""
+    check("Jazz" in track, f"the music switch on again plays {track!r}")
+    # The volume bar: x 78 is silence, 126 the whole volume.
+    for x, volume in ((102, 0.5), (125, 47 / 48), (116, 38 / 48)):
+        click(browser, x, 22)
+        time.sleep(0.3)
+        heard = browser.evaluate("glitzerAudio.musicVolume()")
+        check(heard is not None and abs(heard - volume) < 0.01,
+              f"a click on the volume bar at x {x}: the music's volume is {heard}, not {volume:.3f}")
+    mouse(browser, "mouseMoved", *POINTER)
+
+
+def effects_played(browser):
+    return browser.evaluate("glitzerAudio.effectsPlayed()")
+
+
+def drop_a_gift_on_a_sled(browser):
+    """A sled found in a screenshot and clicked drops its gift, which is heard. Sleds move
+    while the screenshot is taken: the clicks cover a little either side."""
+    for _ in range(40):
+        sleds = find_sleds(screenshot(browser))
+        if not sleds:
+            time.sleep(0.2)
+            continue
+        track, left, right = sleds[0]
+        before = effects_played(browser)
+        middle = (left + right) // 2
+        for x in (middle, middle - 25, middle + 25, middle - 50, middle + 50):
+            click(browser, x, 80 + 40 * track)
+        time.sleep(0.3)
+        if effects_played(browser) > before:
+            return True
+    return False
+
+
+def sweep(browser):
+    """Clicks along the five tracks, each click in a frame of its own."""
+    for x in range(40, 800, 100):
+        for track in range(5):
+            click(browser, x, 80 + 40 * track)
+            time.sleep(0.03)
+
+
+def play_until_name_entry(browser):
+    """Drops every gift that comes along until the orders run out and the name entry shows;
+    on the way the effects switch silences the gifts of one sweep. The sweeps, or None."""
+    for sweeps in range(1, 151):
+        if sweeps == 3:
+            # A frame reads a click where the pointer is then: a pause lets it see this one.
+            click(browser, 22, 22)  # the effects switch: off
+            time.sleep(0.3)
+            before = effects_played(browser)
+            sweep(browser)
+            check(effects_played(browser) == before, "the effects sound while switched off")
+            click(browser, 22, 22)
+            time.sleep(0.3)
+        sweep(browser)
+        if name_entry_shown(screenshot(browser)):
+            return sweeps
+    return None
+
+
+# The name entry draws the name here, centred at y 280.
+NAME_LINE = (100, 262, 600, 50)
+
+
+def type_name(browser, name, checked):
+    """Types the name as a player's keyboard delivers it; each character in `checked` must
+    add gold lettering to the name's line (its glyph is drawn)."""
+    for character in name:
+        before = gold_count(screenshot(browser), *NAME_LINE)
+        type_character(browser, character)
+        if character in checked:
+            time.sleep(0.2)
+            after = gold_count(screenshot(browser), *NAME_LINE)
+            check(after - before > 15,
+                  f"typing {character!r} drew no glyph ({before} gold pixels, then {after})")
+
+
+def stored_count(server_binary, database, name):
+    listed = subprocess.run([server_binary, "--database", database, "list"],
+                            stdout=subprocess.PIPE, check=True, text=True).stdout
+    return sum(1 for line in listed.splitlines()[1:] if line.split("\t")[4:5] == [name])
+
+
 def main():
-    web_dir, game = sys.argv[1], sys.argv[2]
+    web_dir, game, server_binary, player = sys.argv[1:5]
     reference = desktop_menu(game)
 
-    server = serve(web_dir)
     profile = tempfile.mkdtemp(prefix="glitzerpost-web-")
+    port = free_port()
+    database = os.path.join(profile, "scores.sqlite")
+    server = Server(server_binary, database, port,
+                    os.path.join(profile, "server.log"), "--threads", "2",
+                    "--web-game", web_dir).start()
+    post_other_player(player, port)
     browser = Browser(profile, WIDTH, HEIGHT)
+    end_at_exit(browser.process)
     try:
         browser.send("Page.enable")
         browser.send("Runtime.enable")
         browser.send("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT,
                      deviceScaleFactor=1, mobile=False)
         navigated = time.monotonic()
-        browser.send("Page.navigate", url=f"http://127.0.0.1:{server.server_port}/")
+        browser.send("Page.navigate", url=f"http://127.0.0.1:{port}/spielen/")
         first = browser.wait_for("window.glitzerFirstFrame", 120)
         if not first:
             errors = [e["params"] for e in browser.events
                       if e["method"] in ("Runtime.exceptionThrown", "Runtime.consoleAPICalled")]
             sys.exit(f"no first frame within 120 s; the page said: {errors[:5]}")
         seen = time.monotonic()
-        before_first = [(path, size) for path, size, at in Handler.sent if at <= seen]
+        before_first = browser.evaluate(
+            "performance.getEntriesByType('resource')"
+            ".filter(function(e) { return e.startTime <= window.glitzerFirstFrame.millis; })"
+            ".map(function(e) { return [e.name.split('/').pop(), e.transferSize]; })")
         print(f"first frame {first['millis']:.0f} ms after navigation (page clock; "
               f"{1000 * (seen - navigated):.0f} ms until the test saw it)")
-        print(f"bytes before the first frame: {first['bytes']} as the page counts them; "
-              f"served: " + ", ".join(f"{path} {size}" for path, size in before_first))
-        check(not any("sound/" in path for path, _ in before_first),
-              "the music is loaded before the first frame")
-
+        print(f"bytes before the first frame: {first['bytes']} as the page counts them, the "
+              f"page itself and: " + ", ".join(f"{name} {size}" for name, size in before_first))
+        check(not any(name.endswith((".ogg", ".wav")) for name, _ in before_first),
+              f"a sound is loaded before the first frame: {before_first}")
         # The menu, faded in, as the desktop shows it.
         mouse(browser, "mouseMoved", *POINTER)
         time.sleep(FADE_SECONDS)
@@ -182,9 +276,13 @@ def main():
             check(bright_fraction(menu, 272, top, 256, 64) > 0.02,
                   f"no caption on the button at y {top}")
 
-        # "Spielen": the houses rise in 1500 ms, with snow where the menu showed the sky.
-        click(browser, 400, 180)
-        # The frame reads where the pointer is when it reads the click: it moves on later.
+        # No gesture yet (moving the pointer is none): no sound. The first click starts it.
+        sound_before_the_first_gesture(browser)
+        sound_after_the_first_click(browser)
+
+        # "Spielen", tapped with a finger: the houses rise in 1500 ms, with snow where the
+        # menu showed the sky.
+        tap(browser, 400, 180)
         time.sleep(0.3)
         mouse(browser, "mouseMoved", 770, 20)
         time.sleep(2.0)
@@ -194,6 +292,8 @@ def main():
               f"no snow at the bottom once the game started ({snow:.2f}; the menu had {menu_snow:.2f})")
         changed = float((numpy.abs(houses - menu).max(axis=2)[440:560] > 31).mean())
         check(changed > 0.4, f"the houses do not stand: {changed:.2f} of y 440..560 changed")
+        track = browser.evaluate("glitzerAudio.musicPlaying()")
+        check("Jazz" in track, f"starting a game changed the running track to {track!r}")
 
         # A wider page on a high-density screen: the picture stays 4:3 in the middle, between
         # night-blue bars, and the canvas has a pixel for each of the screen's.
@@ -216,37 +316,70 @@ def main():
         browser.send("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT,
                      deviceScaleFactor=1, mobile=False)
 
-        # The highscore file, saved where the game's save lands, is in the browser's storage
-        # after a reload, in the game's working directory again.
-        saved = list(range(40, 90))
-        browser.evaluate(f"FS.writeFile('/spielstand/highscore.dat', new Uint8Array({saved}))")
+        # A sled clicked drops its gift; then the whole game, to the name entry.
+        check(drop_a_gift_on_a_sled(browser), "no click on a sled found dropped a gift")
+        sweeps = play_until_name_entry(browser)
+        if sweeps is None:
+            sys.exit("the game did not end after 150 sweeps")
+        print(f"the game ended after {sweeps} sweeps")
+
+        # The name as a German keyboard types it; Enter puts it in the local table, in gold.
+        time.sleep(2.0)
+        mouse(browser, "mouseMoved", 400, 400)
+        type_name(browser, NAME, checked="ßä")
+        time.sleep(0.3)
+        press_enter(browser)
+        time.sleep(2.5)
+        local = screenshot(browser)
+        check(gold_fraction(local, 130, 70, 540, 30) > 0.02, "the new entry is not a gold row")
+        check(bright_fraction(local, 130, 110, 540, 30) < 0.005, "the local table has a second row")
         time.sleep(1.0)
+        saved = browser.evaluate("Array.from(FS.readFile('/highscore.dat'))") or []
+        score = int.from_bytes(bytes(saved[:4]), "little", signed=True)
+        print(f"the game scored {score}")
+        check(score > 0, "the game scored 0: every gift missed (the server refuses it)")
+
+        # After a reload the list is still there (the browser's IndexedDB), byte for byte,
+        # and "Bestenliste" shows it.
         browser.send("Page.reload")
         check(browser.wait_for("window.glitzerFirstFrame", 120), "no first frame after the reload")
         loaded = browser.evaluate("Array.from(FS.readFile('/highscore.dat'))")
-        check(loaded == saved, f"the highscore file after a reload: {loaded}")
-
-        # "Bestenliste", then "Online": the exchange runs inside a frame, blocking the loop
-        # (the browser gets its turn meanwhile), posts the game's request to the page's own
-        # origin, and the game goes on.
+        check(loaded == saved, "the highscore file changed in the reload")
         time.sleep(FADE_SECONDS)
         click(browser, 400, 340)
         time.sleep(2.0)
+        mouse(browser, "mouseMoved", 400, 560)
+        time.sleep(0.3)
+        table_rows(screenshot(browser), 1, "\"Bestenliste\" after the reload")
+
+        # "Online": the exchange runs inside a frame, blocking the loop (the browser gets its
+        # turn meanwhile), posts the game's request to the server the page came from, which
+        # stores the new entry, and the game goes on, showing the server's table: the other
+        # player's rows and the new one.
         click(browser, 600, 552)
         time.sleep(1.0)
         frames = browser.evaluate("Module.frames")
-        time.sleep(1.0)
+        time.sleep(1.5)
         check(browser.evaluate("Module.frames") > frames, "no frames after \"Online\"")
+        mouse(browser, "mouseMoved", 400, 560)
+        time.sleep(0.3)
+        table_rows(screenshot(browser), len(OTHERS) + 1, "the online table")
         said = [arg.get("value", "") for e in browser.events
                 if e["method"] == "Runtime.consoleAPICalled" for arg in e["params"]["args"]]
         requests = [text[len("Sent request: "):] for text in said
                     if text.startswith("Sent request: ")]
-        check(len(requests) == 1, f"\"Sent request: \" lines on the console: {requests}")
-        check(Handler.posts == [("/xmq/highscore.php", requests[0] if requests else None)],
-              f"the page's origin was sent {Handler.posts}, not the request the game printed")
+        check(len(requests) == 1 and requests[0].startswith(f"game=xmq&score_0={score}&"),
+              f"\"Sent request: \" lines on the console: {requests}")
+        check(" POST /xmq/highscore.php entries 1 stored 1 refused 0 status 200" in server.log(),
+              "the server did not log the page's request as stored:\n" + server.log()[-2000:])
+        check(stored_count(server_binary, database, NAME) == 1,
+              f"{NAME} is not stored once on the server")
     finally:
         browser.close()
-        server.shutdown()
+        status = server.terminate()
+        check(status == 0, f"the server stopped with status {status}")
+        if not failures:  # kept for a look otherwise (menu.png, server.log)
+            shutil.rmtree(profile, ignore_errors=True)
     if failures:
         sys.exit(f"{len(failures)} failure(s)")
     print("web test passed")
