@@ -25,6 +25,8 @@ constexpr TEnding ENDINGS[] = {
     {".ico", {"image/x-icon", true}},
     {".png", {"image/png", false}},
     {".ogg", {"audio/ogg", false}},
+    // The effects are plain samples: they shrink.
+    {".wav", {"audio/wav", true}},
 };
 
 } // namespace

@@ -113,6 +113,7 @@ class GameFolder {
             {"glitzerpost.data", Noise(100000, 4)},
             {"bild.png", "\x89PNG\r\n\x1a\n" + Noise(5000, 5)},
             {"musik.ogg", "OggS" + Noise(5000, 6)},
+            {"klang.wav", "RIFF" + std::string(5000, '\0')},
             {"stil.css", "body{}" + Noise(500, 7)},
             {"daten.json", "{}" + Noise(500, 8)},
             {"logo.svg", "<svg/>" + Noise(500, 9)},
@@ -165,6 +166,7 @@ TEST(WebGame, ServesEachFileWithItsTypeAndNothingOutsideTheFolder) {
          "application/octet-stream", ""},
         {"a picture", "/spielen/bild.png", 200, "bild.png", "image/png", ""},
         {"a sound", "/spielen/musik.ogg", 200, "musik.ogg", "audio/ogg", ""},
+        {"an effect", "/spielen/klang.wav", 200, "klang.wav", "audio/wav", ""},
         {"a style sheet", "/spielen/stil.css", 200, "stil.css", "text/css; charset=utf-8", ""},
         {"JSON", "/spielen/daten.json", 200, "daten.json", "application/json", ""},
         {"SVG", "/spielen/logo.svg", 200, "logo.svg", "image/svg+xml", ""},
@@ -235,6 +237,7 @@ TEST(WebGame, GzipsTextAndTheModuleForAClientThatTakesIt) {
         {"index.html", "gzip", true, true},
         {"bild.png", "gzip", false, false},
         {"musik.ogg", "gzip", false, false},
+        {"klang.wav", "gzip", true, true},
     };
     GameFolder folder;
     RunningServer server(WithGame(folder));
