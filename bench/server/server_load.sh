@@ -17,6 +17,7 @@
 # Each load phase sends the game's POST from CLIENTS connections (default 200) for SECONDS
 # (default 60), each on a new connection; bodies are made by the game's code. Results go to
 # BUILD/bench-server/ (wrk's output, memory samples, the servers' logs, summary.txt).
+# SERVER_BINARY=PATH measures another build of the server (to compare two).
 # Needs wrk and the targets glitzerpost-server and make_score_bodies; postgresql needs the
 # Debian package postgresql (15).
 set -euo pipefail
