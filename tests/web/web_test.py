@@ -82,6 +82,8 @@ def is_night_blue(pixel):
 # The name typed at the name entry: letters a German keyboard has, which the game draws
 # with its Latin-1 glyphs.
 NAME = "Weißbär"
+# Games played at most until one scores.
+GAMES = 5
 # Another player's list, as that player's game posts it: names with umlauts.
 OTHERS = [("90000", "Bärbel"), ("70", "Knecht Jörg"), ("3", "Schneeflöckchen")]
 
@@ -216,6 +218,50 @@ def type_name(browser, name, checked):
                   f"typing {character!r} drew no glyph ({before} gold pixels, then {after})")
 
 
+def play_a_game(browser):
+    """A sled clicked drops its gift; then the whole game, to the name entry, where the
+    player's name goes in the local table. The game's score, as the list keeps it."""
+    check(drop_a_gift_on_a_sled(browser), "no click on a sled found dropped a gift")
+    sweeps = play_until_name_entry(browser)
+    if sweeps is None:
+        sys.exit("the game did not end after 150 sweeps")
+    print(f"the game ended after {sweeps} sweeps")
+
+    # The name as a German keyboard types it; Enter puts it in the local table, in gold.
+    time.sleep(2.0)
+    mouse(browser, "mouseMoved", 400, 400)
+    type_name(browser, NAME, checked="ßä")
+    time.sleep(0.3)
+    press_enter(browser)
+    time.sleep(2.5)
+    local = screenshot(browser)
+    check(gold_fraction(local, 130, 70, 540, 30) > 0.02, "the new entry is not a gold row")
+    check(bright_fraction(local, 130, 110, 540, 30) < 0.005, "the local table has a second row")
+    time.sleep(1.0)
+    saved = browser.evaluate("Array.from(FS.readFile('/highscore.dat'))") or []
+    score = int.from_bytes(bytes(saved[:4]), "little", signed=True)
+    print(f"the game scored {score}")
+    return score
+
+
+def forget_the_list(browser):
+    """Removes the local list from the page's files and from the browser's storage."""
+    browser.evaluate("FS.unlink('/spielstand/highscore.dat'); window.glitzerForgotten = false; "
+                     "FS.syncfs(false, function(error) { window.glitzerForgotten = !error; })")
+    check(browser.wait_for("window.glitzerForgotten", 10), "the cleared list was not stored")
+
+
+def start_after_a_reload(browser):
+    """The page loaded again, and "Spielen" clicked once the menu has faded in."""
+    browser.send("Page.reload")
+    check(browser.wait_for("window.glitzerFirstFrame", 120), "no first frame after the reload")
+    time.sleep(FADE_SECONDS)
+    click(browser, 400, 180)
+    time.sleep(0.3)
+    mouse(browser, "mouseMoved", 770, 20)
+    time.sleep(2.0)
+
+
 def stored_count(server_binary, database, name):
     listed = subprocess.run([server_binary, "--database", database, "list"],
                             stdout=subprocess.PIPE, check=True, text=True).stdout
@@ -316,28 +362,18 @@ def main():
         browser.send("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT,
                      deviceScaleFactor=1, mobile=False)
 
-        # A sled clicked drops its gift; then the whole game, to the name entry.
-        check(drop_a_gift_on_a_sled(browser), "no click on a sled found dropped a gift")
-        sweeps = play_until_name_entry(browser)
-        if sweeps is None:
-            sys.exit("the game did not end after 150 sweeps")
-        print(f"the game ended after {sweeps} sweeps")
-
-        # The name as a German keyboard types it; Enter puts it in the local table, in gold.
-        time.sleep(2.0)
-        mouse(browser, "mouseMoved", 400, 400)
-        type_name(browser, NAME, checked="ßä")
-        time.sleep(0.3)
-        press_enter(browser)
-        time.sleep(2.5)
-        local = screenshot(browser)
-        check(gold_fraction(local, 130, 70, 540, 30) > 0.02, "the new entry is not a gold row")
-        check(bright_fraction(local, 130, 110, 540, 30) < 0.005, "the local table has a second row")
-        time.sleep(1.0)
+        # The whole game, to the name entry and the local table. Clicks along the tracks miss
+        # every gift now and then (about one game in five): a game without points is not
+        # sent online, so the list is cleared and another game played.
+        for attempt in range(1, GAMES + 1):
+            score = play_a_game(browser)
+            if score > 0 or attempt == GAMES:
+                break
+            print(f"game {attempt} scored 0: every gift missed; the list cleared, played again")
+            forget_the_list(browser)
+            start_after_a_reload(browser)
+        check(score > 0, f"{GAMES} games scored 0: every gift missed (the server refuses it)")
         saved = browser.evaluate("Array.from(FS.readFile('/highscore.dat'))") or []
-        score = int.from_bytes(bytes(saved[:4]), "little", signed=True)
-        print(f"the game scored {score}")
-        check(score > 0, "the game scored 0: every gift missed (the server refuses it)")
 
         # After a reload the list is still there (the browser's IndexedDB), byte for byte,
         # and "Bestenliste" shows it.
