@@ -20,6 +20,7 @@ Module['glitzerSound'] = (function() {
   var fetching = false;
   var mayFetch = false;
   var effectsPlayed = 0;
+  var playedByName = {};
   var GESTURES = ['pointerdown', 'mousedown', 'touchend', 'keydown'];
 
   function contextClass() {
@@ -114,6 +115,8 @@ Module['glitzerSound'] = (function() {
       source.start();
       channel.source = source;
       ++effectsPlayed;
+      var name = sound.path.split('/').pop();
+      playedByName[name] = (playedByName[name] || 0) + 1;
     } else if (sound.element) {
       // One element per track: playing it on another channel takes it from the one before.
       if (sound.owner) stop(sound.owner);
@@ -141,7 +144,10 @@ Module['glitzerSound'] = (function() {
   // For tests and whoever watches the page.
   window['glitzerAudio'] = {
     'state': function() { return context ? context.state : 'none'; },
-    'effectsPlayed': function() { return effectsPlayed; },
+    // All effects played, or those of one file ("Fehler.wav").
+    'effectsPlayed': function(name) {
+      return name === undefined ? effectsPlayed : playedByName[name] || 0;
+    },
     // The file name of the track heard now, or ''.
     'musicPlaying': function() {
       var track = playingTrack();

@@ -2,7 +2,7 @@
 """The game in the browser: the built page served by the real highscore server at /spielen/,
 opened in headless Chromium and driven through the DevTools protocol. Its menu, once faded
 in, must look like the desktop game's menu (rendered by the real SDL build in Xvfb);
-"Spielen" must raise the houses; a wider page keeps the picture 4:3 with night-blue bars,
+"Üben" must play on past every miss and Escape lead back; "Spielen" must raise the houses; a wider page keeps the picture 4:3 with night-blue bars,
 drawn at the screen's own pixel density; "Online" shows the server's table with another
 player's rows, and the server stores what the page sent. Prints the bytes the page loaded
 before its first frame and the time from navigation to that frame (measured, not judged).
@@ -22,7 +22,7 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cdp import Browser  # noqa: E402
-from page_input import click, mouse, press_enter, tap, type_character  # noqa: E402
+from page_input import click, key, mouse, press_enter, tap, type_character  # noqa: E402
 from picture import (bright_fraction, find_sleds, gold_count, gold_fraction,  # noqa: E402
                      name_entry_shown, pixels, screenshot)
 
@@ -82,6 +82,9 @@ def is_night_blue(pixel):
 # The name typed at the name entry: letters a German keyboard has, which the game draws
 # with its Latin-1 glyphs.
 NAME = "Weißbär"
+# The orders a scored game starts with, and where the HUD shows how many are left.
+ORDERS = 10
+ORDERS_LINE = (250, 0, 300, 30)
 # Games played at most until one scores.
 GAMES = 5
 # Another player's list, as that player's game posts it: names with umlauts.
@@ -151,8 +154,9 @@ def sound_after_the_first_click(browser):
     mouse(browser, "mouseMoved", *POINTER)
 
 
-def effects_played(browser):
-    return browser.evaluate("glitzerAudio.effectsPlayed()")
+def effects_played(browser, name=""):
+    """Effects the page has played: all of them, or those of one file."""
+    return browser.evaluate(f"glitzerAudio.effectsPlayed({repr(name) if name else ''})")
 
 
 def drop_a_gift_on_a_sled(browser):
@@ -180,6 +184,36 @@ def sweep(browser):
         for track in range(5):
             click(browser, x, 80 + 40 * track)
             time.sleep(0.03)
+
+
+def practice(browser):
+    """"Üben": the score in silver and no orders line. Misses cost nothing that ends it: after
+    more misses than a game has orders the sleds still come. Escape leads back to the menu."""
+    click(browser, 400, 260)
+    time.sleep(0.3)  # a frame reads the click where the pointer is then
+    mouse(browser, "mouseMoved", 400, 300)  # below the tracks, clear of the lettering
+    time.sleep(2.2)
+    hud = screenshot(browser)
+    check(bright_fraction(hud, 600, 0, 200, 30) > 0.02 and gold_count(hud, 600, 0, 200, 30) < 20,
+          "practice: the score line is not silver")
+    orders = gold_count(hud, *ORDERS_LINE)
+    check(orders < 20, f"practice: an orders line shows ({orders} gold pixels)")
+    before = effects_played(browser, "Fehler.wav")
+    for _ in range(40):
+        sweep(browser)
+        if effects_played(browser, "Fehler.wav") - before > ORDERS + 2:
+            break
+    misses = effects_played(browser, "Fehler.wav") - before
+    print(f"practice: {misses} misses")
+    check(misses > ORDERS + 2, f"practice: only {misses} misses heard in 40 sweeps")
+    check(not name_entry_shown(screenshot(browser)), "practice: the name entry shows")
+    check(drop_a_gift_on_a_sled(browser), f"practice: no gift dropped after {misses} misses")
+    key(browser, "Escape", "Escape", 27)
+    time.sleep(2.5)
+    menu = screenshot(browser)
+    for top in (148, 228, 308, 388):
+        check(bright_fraction(menu, 272, top, 256, 64) > 0.02,
+              f"Escape in practice: no caption on the menu's button at y {top}")
 
 
 def play_until_name_entry(browser):
@@ -326,6 +360,8 @@ def main():
         sound_before_the_first_gesture(browser)
         sound_after_the_first_click(browser)
 
+        practice(browser)
+
         # "Spielen", tapped with a finger: the houses rise in 1500 ms, with snow where the
         # menu showed the sky.
         tap(browser, 400, 180)
@@ -338,6 +374,8 @@ def main():
               f"no snow at the bottom once the game started ({snow:.2f}; the menu had {menu_snow:.2f})")
         changed = float((numpy.abs(houses - menu).max(axis=2)[440:560] > 31).mean())
         check(changed > 0.4, f"the houses do not stand: {changed:.2f} of y 440..560 changed")
+        orders = gold_count(houses, *ORDERS_LINE)
+        check(orders > 200, f"the game shows no orders line ({orders} gold pixels)")
         track = browser.evaluate("glitzerAudio.musicPlaying()")
         check("Jazz" in track, f"starting a game changed the running track to {track!r}")
 
