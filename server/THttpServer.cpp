@@ -12,14 +12,25 @@
 #include "server/TEntryWriter.h"
 #include "server/THttpSession.h"
 #include "server/THttpWorker.h"
+#include "server/TStoreUpkeep.h"
 
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
+
+namespace {
+
+// How often the store's upkeep runs. Often enough that SQLite's log stays a few megabytes
+// at the most the server can write; each round with nothing to copy costs a few system calls.
+constexpr int UPKEEP_MILLIS = 250;
+
+} // namespace
 
 struct THttpServer::TImpl {
     std::unique_ptr<TServerShared> Shared;
     TStoreMemory Memory; // in front of every thread's connection
     std::vector<std::unique_ptr<THttpWorker>> Workers;
+    // When the store has upkeep to run beside the writes; ends after the writer's last write.
+    std::unique_ptr<TStoreUpkeep> Upkeep;
     // After the workers: it is ended first, while the contexts it answers on still exist.
     std::unique_ptr<TEntryWriter> Writer;
     std::optional<tcp::acceptor> Acceptor;
@@ -78,10 +89,17 @@ bool THttpServer::Start(const TServerSettings& requested, const TStoreOpener& op
     if (Impl->Shared->Game && !Impl->Shared->Game->Check(error)) return false;
     std::unique_ptr<TScoreStore> writing = openStore(error);
     if (!writing) return false;
+    if (writing->DeferUpkeep()) {
+        std::unique_ptr<TScoreStore> upkeep = openStore(error);
+        if (!upkeep) return false;
+        Impl->Upkeep = std::make_unique<TStoreUpkeep>(std::move(upkeep), UPKEEP_MILLIS);
+    }
     Impl->Writer = std::make_unique<TEntryWriter>(std::move(writing), Impl->Memory);
     for (int i = 0; i < settings.Threads; ++i) {
         std::unique_ptr<TScoreStore> store = openStore(error);
         if (!store) return false;
+        // An operator's hiding commits on a worker's connection.
+        if (Impl->Upkeep) store->DeferUpkeep();
         Impl->Workers.push_back(std::make_unique<THttpWorker>(
             *Impl->Shared, std::make_unique<TCachedStore>(std::move(store), Impl->Memory),
             *Impl->Writer));

@@ -44,6 +44,14 @@ class TScoreStore {
     virtual bool All(std::vector<TStoredEntry>& rows) = 0;
     // What went wrong last, in one line.
     virtual std::string LastError() const = 0;
+
+    // Upkeep that need not hold up a write: SQLite copies its log into the database file and
+    // syncs the disk every few hundred commits, tens of milliseconds in which every
+    // submission waiting for that commit waits too. A server defers it on the connections
+    // that write and runs Upkeep on a connection and thread of its own (TStoreUpkeep).
+    // DeferUpkeep is false for a store that has no such upkeep.
+    virtual bool DeferUpkeep() { return false; }
+    virtual void Upkeep() {}
 };
 
 // Opens the store a --database setting names, creating or migrating its schema: a

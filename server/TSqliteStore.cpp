@@ -315,3 +315,13 @@ bool TSqliteStore::All(std::vector<TStoredEntry>& rows) {
 std::unique_ptr<TScoreStore> OpenSqliteStore(const std::string& path, std::string& error) {
     return TSqliteStore::Open(path, error);
 }
+
+bool TSqliteStore::DeferUpkeep() {
+    return Execute("PRAGMA wal_autocheckpoint = 0");
+}
+
+void TSqliteStore::Upkeep() {
+    // Passive: copies what it can and leaves the rest for next time; a failure costs only a
+    // longer log, which the next round copies.
+    sqlite3_wal_checkpoint_v2(Db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}

@@ -25,6 +25,10 @@ class TSqliteStore : public TScoreStore {
     bool SetHidden(int64_t id, bool hidden, bool& found) override;
     bool All(std::vector<TStoredEntry>& rows) override;
     std::string LastError() const override { return Error; }
+    // Commits leave the log to Upkeep, which copies into the file what no reader still needs
+    // without waiting for readers or the writer.
+    bool DeferUpkeep() override;
+    void Upkeep() override;
 
   private:
     TSqliteStore() = default;
