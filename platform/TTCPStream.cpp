@@ -8,8 +8,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "platform/Utf8.h"
-
 namespace {
 
 sockaddr_in Ipv4Address(uint32_t address, int port) {
@@ -31,21 +29,6 @@ int TTCPStream::Init() {
     // Non-blocking from the start: no call on this socket may hold up the game.
     Socket = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     return Socket >= 0 ? 1 : 0;
-}
-
-int TTCPStream::SetLocalPort(int port) {
-    LocalPort = port;
-    return 0;
-}
-
-int TTCPStream::SetRemoteIP(uint32_t address) {
-    RemoteIP = address;
-    return 0;
-}
-
-int TTCPStream::SetRemotePort(int port) {
-    RemotePort = port;
-    return 0;
 }
 
 int TTCPStream::Connect(const TNetDeadline& deadline) {
@@ -85,12 +68,6 @@ int TTCPStream::Connect(const TNetDeadline& deadline) {
         return 0;
     }
     return 1;
-}
-
-int TTCPStream::WriteLine(const std::string& text) {
-    for (char32_t character : DecodeUtf8(text)) Pending.push_back(char(character & 0xFF));
-    Pending += "\r\n";
-    return 0;
 }
 
 int TTCPStream::SendMsg() {

@@ -11,7 +11,6 @@
 
 #include "platform/TNetwork.h"
 #include "platform/TTCPStream.h"
-#include "platform/Utf8.h"
 
 namespace {
 
@@ -106,21 +105,6 @@ int TTCPStream::Init() {
     return 1;
 }
 
-int TTCPStream::SetLocalPort(int port) {
-    LocalPort = port;
-    return 0;
-}
-
-int TTCPStream::SetRemoteIP(uint32_t address) {
-    RemoteIP = address;
-    return 0;
-}
-
-int TTCPStream::SetRemotePort(int port) {
-    RemotePort = port;
-    return 0;
-}
-
 int TTCPStream::Connect(const TNetDeadline& /*deadline*/) {
     if (Socket == NO_SOCKET) return 0;
     if (RemoteIP == 0 || RemotePort <= 0 || RemotePort > 65535) {
@@ -128,12 +112,6 @@ int TTCPStream::Connect(const TNetDeadline& /*deadline*/) {
         return 0;
     }
     return 1;
-}
-
-int TTCPStream::WriteLine(const std::string& text) {
-    for (char32_t character : DecodeUtf8(text)) Pending.push_back(char(character & 0xFF));
-    Pending += "\r\n";
-    return 0;
 }
 
 int TTCPStream::SendMsg() {
