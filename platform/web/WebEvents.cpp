@@ -3,6 +3,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstring>
 #include <vector>
 
 #include "platform/Events.h"
@@ -140,7 +141,10 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* /*user*/) {
     return EM_TRUE;
 }
 
-EM_BOOL OnFocus(int type, const EmscriptenFocusEvent* /*event*/, void* /*user*/) {
+EM_BOOL OnFocus(int type, const EmscriptenFocusEvent* event, void* /*user*/) {
+    // The window hears the focus moving between its elements too (the canvas, any control
+    // of the page): only its own focus is the game's.
+    if (std::strcmp(event->nodeName, "#window") != 0) return EM_FALSE;
     Queue(type == EMSCRIPTEN_EVENT_BLUR ? EVENT_APPSUSPEND : EVENT_APPRESUME, 0);
     return EM_FALSE;
 }
