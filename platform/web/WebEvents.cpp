@@ -51,6 +51,9 @@ void ToggleFullscreen() {
 }
 
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void* /*user*/) {
+    // An on-screen keyboard's keys, and an IME's while it composes, come as 229 and name no
+    // key: their text follows as input events unless the key is refused here.
+    if (event->keyCode == 229) return EM_FALSE;
     const int code = WindowsKeyCode(event->keyCode, event->location, event->code);
     const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
     if (down && SwitchesFullscreen(code, *event)) {
