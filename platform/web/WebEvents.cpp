@@ -52,7 +52,7 @@ void ToggleFullscreen() {
 
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void* /*user*/) {
     // An on-screen keyboard's keys, and an IME's while it composes, come as 229 and name no
-    // key: their text follows as input events unless the key is refused here.
+    // key: their text follows as input events (keyboard.js) unless the key is refused here.
     if (event->keyCode == 229) return EM_FALSE;
     const int code = WindowsKeyCode(event->keyCode, event->location, event->code);
     const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
@@ -154,6 +154,19 @@ EM_BOOL OnFocus(int type, const EmscriptenFocusEvent* event, void* /*user*/) {
 
 } // namespace
 
+extern "C" EMSCRIPTEN_KEEPALIVE void GlitzerKeyboardTyped(int character) {
+    const int control = character == '\n' ? 13 : character;
+    if (control == 8 || control == 13) {
+        // As the key's own press and release would queue it.
+        Queue(EVENT_KEYDOWN, control);
+        Queue(EVENT_KEYCHAR, ControlCharacter(control));
+        Queue(EVENT_KEYUP, control);
+        return;
+    }
+    const char32_t printable = PrintableCharacter(char32_t(character));
+    if (printable != 0) Queue(EVENT_KEYCHAR, int(printable));
+}
+
 void ListenToPage() {
     const char* document = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
@@ -174,6 +187,8 @@ void ListenToPage() {
         var canvas = document.querySelector(UTF8ToString($0));
         if (canvas) canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
     }, CANVAS);
+    // A phone's or tablet's on-screen keyboard, on a button of the page's own.
+    EM_ASM({ Module['glitzerKeyboard'].listen(UTF8ToString($0)); }, CANVAS);
 }
 
 void PollSystem() {
