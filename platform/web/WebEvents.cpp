@@ -3,6 +3,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstring>
 #include <vector>
 
 #include "platform/Events.h"
@@ -50,6 +51,9 @@ void ToggleFullscreen() {
 }
 
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void* /*user*/) {
+    // An on-screen keyboard's keys, and an IME's while it composes, come as 229 and name no
+    // key: their text follows as input events (keyboard.js) unless the key is refused here.
+    if (event->keyCode == 229) return EM_FALSE;
     const int code = WindowsKeyCode(event->keyCode, event->location, event->code);
     const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
     if (down && SwitchesFullscreen(code, *event)) {
@@ -140,12 +144,28 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* /*user*/) {
     return EM_TRUE;
 }
 
-EM_BOOL OnFocus(int type, const EmscriptenFocusEvent* /*event*/, void* /*user*/) {
+EM_BOOL OnFocus(int type, const EmscriptenFocusEvent* event, void* /*user*/) {
+    // The window hears the focus moving between its elements too (the canvas, any control
+    // of the page): only its own focus is the game's.
+    if (std::strcmp(event->nodeName, "#window") != 0) return EM_FALSE;
     Queue(type == EMSCRIPTEN_EVENT_BLUR ? EVENT_APPSUSPEND : EVENT_APPRESUME, 0);
     return EM_FALSE;
 }
 
 } // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void GlitzerKeyboardTyped(int character) {
+    const int control = character == '\n' ? 13 : character;
+    if (control == 8 || control == 13) {
+        // As the key's own press and release would queue it.
+        Queue(EVENT_KEYDOWN, control);
+        Queue(EVENT_KEYCHAR, ControlCharacter(control));
+        Queue(EVENT_KEYUP, control);
+        return;
+    }
+    const char32_t printable = PrintableCharacter(char32_t(character));
+    if (printable != 0) Queue(EVENT_KEYCHAR, int(printable));
+}
 
 void ListenToPage() {
     const char* document = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
@@ -167,6 +187,8 @@ void ListenToPage() {
         var canvas = document.querySelector(UTF8ToString($0));
         if (canvas) canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
     }, CANVAS);
+    // A phone's or tablet's on-screen keyboard, on a button of the page's own.
+    EM_ASM({ Module['glitzerKeyboard'].listen(UTF8ToString($0)); }, CANVAS);
 }
 
 void PollSystem() {

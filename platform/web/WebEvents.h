@@ -4,3 +4,8 @@
 
 // Starts listening; called once, by PlatformInit.
 void ListenToPage();
+
+// A character an on-screen keyboard typed (keyboard.js calls it): given to the game as the
+// key typing it would give it; 8 and 13 (or a line break) are Backspace and Enter, pressed
+// and released.
+extern "C" void GlitzerKeyboardTyped(int character);

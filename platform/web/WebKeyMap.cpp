@@ -44,7 +44,9 @@ int ControlCharacter(int windowsKeyCode) {
 char32_t TypedCharacter(const std::string& key) {
     // Named keys ("Enter", "Shift", "Dead") have names of several characters.
     const std::u32string characters = DecodeUtf8(key);
-    if (characters.size() != 1) return 0;
-    const char32_t character = characters[0];
+    return characters.size() == 1 ? PrintableCharacter(characters[0]) : 0;
+}
+
+char32_t PrintableCharacter(char32_t character) {
     return character >= 32 && character != 127 ? character : 0;
 }

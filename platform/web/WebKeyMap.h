@@ -9,3 +9,6 @@ int WindowsKeyCode(unsigned long keyCode, unsigned long location, const std::str
 int ControlCharacter(int windowsKeyCode);
 // The character a keydown types: its `key` when that is one printable character; else 0.
 char32_t TypedCharacter(const std::string& key);
+// A character of text the page was given (by an on-screen keyboard) as a key typing it would
+// give it: itself when printable; else 0.
+char32_t PrintableCharacter(char32_t character);

@@ -51,3 +51,32 @@ def type_character(browser, character):
 
 def press_enter(browser):
     key(browser, "Enter", "Enter", 13, "\r")
+
+
+# A phone's on-screen keyboard, and an IME, send keys without a code, as 229.
+UNIDENTIFIED = dict(key="Unidentified", windowsVirtualKeyCode=229, nativeVirtualKeyCode=229)
+
+
+def unidentified_key(browser, **down):
+    browser.send("Input.dispatchKeyEvent", type="rawKeyDown", **UNIDENTIFIED, **down)
+    browser.send("Input.dispatchKeyEvent", type="keyUp", **UNIDENTIFIED)
+
+
+def phone_text(browser, text):
+    """Text as an on-screen keyboard gives it: input events, and no key."""
+    browser.send("Input.insertText", text=text)
+
+
+def phone_backspace(browser):
+    """Backspace on an on-screen keyboard: a key without a code, the deletion an input event."""
+    unidentified_key(browser, commands=["deleteBackward"])
+
+
+def compose(browser, stages, committed):
+    """An IME composing text through its stages, a key without a code for each, then
+    committing it."""
+    for stage in stages:
+        unidentified_key(browser)
+        browser.send("Input.imeSetComposition", text=stage, selectionStart=len(stage),
+                     selectionEnd=len(stage))
+    browser.send("Input.insertText", text=committed)

@@ -3,9 +3,11 @@
 opened in headless Chromium and driven through the DevTools protocol. Its menu, once faded
 in, must look like the desktop game's menu (rendered by the real SDL build in Xvfb);
 "Üben" must play on past every miss and Escape lead back; "Spielen" must raise the houses; a wider page keeps the picture 4:3 with night-blue bars,
-drawn at the screen's own pixel density; "Online" shows the server's table with another
-player's rows, and the server stores what the page sent. Prints the bytes the page loaded
-before its first frame and the time from navigation to that frame (measured, not judged).
+drawn at the screen's own pixel density; the name is typed partly on the on-screen keyboard
+that a button opens once the page has seen a touch; "Online" shows the server's table with
+another player's rows, and the server stores what the page sent. Prints the bytes the page
+loaded before its first frame and the time from navigation to that frame (measured, not
+judged).
 
 web_test.py WEB_DIR DESKTOP_GAME SERVER ONLINE_PLAYER
     (run under xvfb-run, from the source directory)
@@ -22,7 +24,8 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cdp import Browser  # noqa: E402
-from page_input import click, key, mouse, press_enter, tap, type_character  # noqa: E402
+from page_input import (click, compose, key, mouse, phone_backspace, phone_text,  # noqa: E402
+                        press_enter, tap, type_character)
 from picture import (bright_fraction, find_sleds, gold_count, gold_fraction,  # noqa: E402
                      name_entry_shown, pixels, screenshot)
 
@@ -252,6 +255,67 @@ def type_name(browser, name, checked):
                   f"typing {character!r} drew no glyph ({before} gold pixels, then {after})")
 
 
+KEYBOARD_BUTTON = "document.getElementById('tastatur')"
+FIELD = "document.getElementById('eingabe')"
+
+
+def keyboard_button_shows(browser):
+    """The on-screen keyboard's button is shown, and on top where it is."""
+    return browser.evaluate(
+        f"(function(b) {{ var r = b.getBoundingClientRect(); return !b.hidden && r.width > 0 && "
+        f"b.contains(document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2)); }})"
+        f"({KEYBOARD_BUTTON})")
+
+
+def field_has_focus(browser):
+    return browser.evaluate(f"document.activeElement === {FIELD}")
+
+
+def open_the_on_screen_keyboard(browser):
+    """A tap on the keyboard button gives the page's text field the focus; the game's
+    canvas, whose events are the game's clicks, hears nothing of the tap."""
+    check(keyboard_button_shows(browser), "no keyboard button on a page that has seen a touch")
+    browser.evaluate(
+        "if (window.glitzerCanvasHeard === undefined) ['touchstart', 'touchend', 'mousedown', "
+        "'mouseup'].forEach(function(name) { document.getElementById('canvas').addEventListener("
+        "name, function() { ++window.glitzerCanvasHeard; }, true); }); "
+        "window.glitzerCanvasHeard = 0")
+    x, y = browser.evaluate(f"(function(r) {{ return [r.left + r.width / 2, r.top + r.height / 2]; "
+                            f"}})({KEYBOARD_BUTTON}.getBoundingClientRect())")
+    tap(browser, x, y)
+    check(browser.wait_for(f"document.activeElement === {FIELD}", 2),
+          "the text field has no focus after a tap on the keyboard button")
+    heard = browser.evaluate("window.glitzerCanvasHeard")
+    check(heard == 0, f"the tap on the keyboard button reached the game's canvas ({heard} events)")
+
+
+def type_name_on_a_tablet(browser):
+    """The name entered on a tablet with a keyboard cover: the first letters by its keys;
+    then the on-screen keyboard opened by its button. Keys still typed in its text field type
+    their character once; the keyboard's own text, a deletion and an IME's composition come
+    as input events without a key code, each character once, the composition's stages not
+    at all; Enter closes the keyboard again."""
+    type_name(browser, "We", checked="")
+    open_the_on_screen_keyboard(browser)
+    type_name(browser, "iß", checked="ß")
+    before = gold_count(screenshot(browser), *NAME_LINE)
+    phone_text(browser, "b")
+    phone_text(browser, "x")
+    phone_backspace(browser)
+    phone_text(browser, "ä")
+    time.sleep(0.2)
+    after = gold_count(screenshot(browser), *NAME_LINE)
+    check(after - before > 30,
+          f"the on-screen keyboard's \"bä\" drew no glyphs ({before} gold pixels, then {after})")
+    compose(browser, ["r"], "r")
+    value = browser.evaluate(f"{FIELD}.value")
+    check(value == "", f"the text field keeps {value!r}")
+    check(field_has_focus(browser), "the text field lost its focus while typing")
+    time.sleep(0.3)
+    press_enter(browser)
+    check(not field_has_focus(browser), "Enter did not close the on-screen keyboard")
+
+
 def play_a_game(browser):
     """A sled clicked drops its gift; then the whole game, to the name entry, where the
     player's name goes in the local table. The game's score, as the list keeps it."""
@@ -261,12 +325,11 @@ def play_a_game(browser):
         sys.exit("the game did not end after 150 sweeps")
     print(f"the game ended after {sweeps} sweeps")
 
-    # The name as a German keyboard types it; Enter puts it in the local table, in gold.
+    # The name typed partly by keys, partly on the on-screen keyboard; Enter puts it in the
+    # local table, in gold.
     time.sleep(2.0)
     mouse(browser, "mouseMoved", 400, 400)
-    type_name(browser, NAME, checked="ßä")
-    time.sleep(0.3)
-    press_enter(browser)
+    type_name_on_a_tablet(browser)
     time.sleep(2.5)
     local = screenshot(browser)
     check(gold_fraction(local, 130, 70, 540, 30) > 0.02, "the new entry is not a gold row")
@@ -275,6 +338,10 @@ def play_a_game(browser):
     saved = browser.evaluate("Array.from(FS.readFile('/highscore.dat'))") or []
     score = int.from_bytes(bytes(saved[:4]), "little", signed=True)
     print(f"the game scored {score}")
+    # The record's name: its length byte, then a byte per character. Each character typed
+    # once, whichever way it came.
+    stored = bytes(saved[5:5 + saved[4]]) if len(saved) > 4 else b""
+    check(stored == NAME.encode("latin-1"), f"the list stores the name as {stored!r}")
     return score
 
 
@@ -290,7 +357,7 @@ def start_after_a_reload(browser):
     browser.send("Page.reload")
     check(browser.wait_for("window.glitzerFirstFrame", 120), "no first frame after the reload")
     time.sleep(FADE_SECONDS)
-    click(browser, 400, 180)
+    tap(browser, 400, 180)  # as the first game: the page has seen a touch
     time.sleep(0.3)
     mouse(browser, "mouseMoved", 770, 20)
     time.sleep(2.0)
@@ -361,10 +428,14 @@ def main():
         sound_after_the_first_click(browser)
 
         practice(browser)
+        # A page played with the mouse alone shows no keyboard button.
+        check(browser.evaluate(f"getComputedStyle({KEYBOARD_BUTTON}).display") == "none",
+              "the keyboard button shows on a page that has seen no touch")
 
         # "Spielen", tapped with a finger: the houses rise in 1500 ms, with snow where the
-        # menu showed the sky.
+        # menu showed the sky. The page has seen a touch: the keyboard button shows.
         tap(browser, 400, 180)
+        check(keyboard_button_shows(browser), "no keyboard button after a touch")
         time.sleep(0.3)
         mouse(browser, "mouseMoved", 770, 20)
         time.sleep(2.0)
