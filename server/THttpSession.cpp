@@ -105,6 +105,18 @@ void THttpSession::Start() {
     // One deadline for the whole request: a client that trickles a byte at a time cannot
     // hold a connection longer than a fast one.
     Arm(Worker.Shared.Settings.RequestMillis);
+    // A client sends its request with the connection, so it has mostly arrived by now: read
+    // what is there without waiting, and answer at once, instead of a round through the
+    // thread's queue of handlers for each step. Only what is still missing is waited for.
+    beast::error_code now;
+    Socket.non_blocking(true, now);
+    if (!now) {
+        http::read(Socket, Buffer, Parser, now);
+        if (now != asio::error::would_block) {
+            OnRead(now);
+            return;
+        }
+    }
     http::async_read(
         Socket, Buffer, Parser,
         [self = shared_from_this()](beast::error_code error, size_t) { self->OnRead(error); });
@@ -238,6 +250,16 @@ void THttpSession::Send(const TWebAnswer& answer, const std::string& method,
     const auto written = [self = shared_from_this()](beast::error_code error, size_t) {
         self->OnWritten(error);
     };
+    if (kept == 0 && Socket.non_blocking()) {
+        // Mostly all of it fits into the socket's buffer at once; the rest goes when it can.
+        beast::error_code error;
+        const size_t sent = asio::write(Socket, asio::buffer(Out), error);
+        if (error != asio::error::would_block) {
+            OnWritten(error);
+            return;
+        }
+        Out.erase(0, sent);
+    }
     if (kept > 0) {
         // Head and kept bytes gathered into one write from where they lie.
         const std::array<asio::const_buffer, 2> pieces{asio::buffer(Out),
