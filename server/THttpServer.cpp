@@ -1,8 +1,9 @@
 #include "server/THttpServer.h"
 
 #include <atomic>
-#include <optional>
+#include <fcntl.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include <boost/asio/ip/tcp.hpp>
@@ -33,28 +34,26 @@ struct THttpServer::TImpl {
     std::unique_ptr<TStoreUpkeep> Upkeep;
     // After the workers: it is ended first, while the contexts it answers on still exist.
     std::unique_ptr<TEntryWriter> Writer;
-    std::optional<tcp::acceptor> Acceptor;
+    // One per worker, each on the same listening socket: a worker takes the connections it
+    // has time for, and one that is held up leaves them to the others.
+    std::vector<std::unique_ptr<tcp::acceptor>> Acceptors;
     std::vector<std::thread> Threads;
-    size_t Next = 0;
     uint16_t Port = 0;
     std::atomic<bool> Stopping{false};
 
-    void Accept();
+    void Accept(size_t at);
     void Accepted(tcp::socket socket, THttpWorker& worker);
 };
 
-void THttpServer::TImpl::Accept() {
-    THttpWorker& worker = *Workers[Next];
-    Next = (Next + 1) % Workers.size();
-    // The connection's socket belongs to its worker's context from the start: every handler
-    // of the session runs on that worker's thread, beside that worker's store.
-    auto socket = std::make_shared<tcp::socket>(worker.Io);
-    Acceptor->async_accept(*socket, [this, &worker, socket](boost::system::error_code error) {
+void THttpServer::TImpl::Accept(size_t at) {
+    // The connection's socket belongs to the accepting worker's context: every handler of
+    // the session runs on that worker's thread, beside that worker's store.
+    Acceptors[at]->async_accept([this, at](boost::system::error_code error, tcp::socket socket) {
         if (error == asio::error::operation_aborted || Stopping) return;
-        if (!error) Accepted(std::move(*socket), worker);
-        // A failed accept (no file descriptors left, a client gone already) ends only that
-        // connection.
-        Accept();
+        if (!error) Accepted(std::move(socket), *Workers[at]);
+        // A failed accept (no file descriptors left, a client gone already, another worker
+        // faster) ends only that connection.
+        Accept(at);
     });
 }
 
@@ -66,8 +65,7 @@ void THttpServer::TImpl::Accepted(tcp::socket socket, THttpWorker& worker) {
         if (Shared->Turned >= settings.MaxConnections) return;
         turnAway = true;
     }
-    auto session = std::make_shared<THttpSession>(std::move(socket), worker, turnAway);
-    asio::post(worker.Io, [session] { session->Start(); });
+    std::make_shared<THttpSession>(std::move(socket), worker, turnAway)->Start();
 }
 
 THttpServer::THttpServer() : Impl(std::make_unique<TImpl>()) {}
@@ -112,16 +110,28 @@ bool THttpServer::Start(const TServerSettings& requested, const TStoreOpener& op
     }
     const tcp::endpoint endpoint(address, settings.Port);
     const std::string where = settings.Address + ":" + std::to_string(settings.Port);
-    tcp::acceptor& acceptor = Impl->Acceptor.emplace(Impl->Workers[0]->Io);
-    if (acceptor.open(endpoint.protocol(), code) ||
-        acceptor.set_option(tcp::acceptor::reuse_address(true), code) ||
-        acceptor.bind(endpoint, code) ||
-        acceptor.listen(asio::socket_base::max_listen_connections, code)) {
+    auto listening = std::make_unique<tcp::acceptor>(Impl->Workers[0]->Io);
+    if (listening->open(endpoint.protocol(), code) ||
+        listening->set_option(tcp::acceptor::reuse_address(true), code) ||
+        listening->bind(endpoint, code) ||
+        listening->listen(asio::socket_base::max_listen_connections, code)) {
         error = "cannot listen on " + where + ": " + code.message();
         return false;
     }
-    Impl->Port = acceptor.local_endpoint(code).port();
-    Impl->Accept();
+    Impl->Port = listening->local_endpoint(code).port();
+    const int socket = listening->native_handle();
+    Impl->Acceptors.push_back(std::move(listening));
+    for (size_t at = 1; at < Impl->Workers.size(); ++at) {
+        const int copy = fcntl(socket, F_DUPFD_CLOEXEC, 0);
+        auto acceptor = std::make_unique<tcp::acceptor>(Impl->Workers[at]->Io);
+        if (copy < 0 || acceptor->assign(endpoint.protocol(), copy, code)) {
+            if (copy >= 0) close(copy);
+            error = "cannot listen on " + where + " with every thread";
+            return false;
+        }
+        Impl->Acceptors.push_back(std::move(acceptor));
+    }
+    for (size_t at = 0; at < Impl->Workers.size(); ++at) Impl->Accept(at);
     for (auto& worker : Impl->Workers) Impl->Threads.emplace_back([&io = worker->Io] { io.run(); });
     return true;
 }
@@ -140,13 +150,15 @@ int THttpServer::OpenConnections() const {
 
 void THttpServer::Stop() {
     if (Impl->Workers.empty() || Impl->Stopping.exchange(true)) return;
-    // On the acceptor's thread: once it is closed no accept can hand out a new connection,
-    // and the threads may end as soon as their last connection is done.
-    asio::post(Impl->Workers[0]->Io, [impl = Impl.get()] {
-        boost::system::error_code ignored;
-        if (impl->Acceptor) impl->Acceptor->close(ignored);
-        for (auto& worker : impl->Workers) worker->Work.reset();
-    });
+    // Each acceptor on its own thread: once they are closed no accept can hand out a new
+    // connection, and each thread may end as soon as its last connection is done.
+    for (size_t at = 0; at < Impl->Workers.size(); ++at) {
+        asio::post(Impl->Workers[at]->Io, [impl = Impl.get(), at] {
+            boost::system::error_code ignored;
+            if (at < impl->Acceptors.size()) impl->Acceptors[at]->close(ignored);
+            impl->Workers[at]->Work.reset();
+        });
+    }
 }
 
 void THttpServer::Wait() {
