@@ -191,12 +191,12 @@ TEST(ServerSockets, TurnsAwayConnectionsOverTheLimitWith503) {
         ASSERT_GE(fd, 0);
         SendAll(fd, request.substr(0, 20));
     }
-    // Until the server has taken both, a third could still be let in: wait for the 503.
-    std::string refused;
-    for (int attempt = 0; attempt < 100 && Status(refused) != 503; ++attempt) {
-        refused = Exchange(server.Port(), request);
-        if (Status(refused) != 503) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    // Every thread accepts, so a third client could overtake a held one that is still waiting
+    // to be taken, and the held one would be the one turned away: let the server take both.
+    for (int attempt = 0; attempt < 500 && server.Http().OpenConnections() < 2; ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(server.Http().OpenConnections(), 2);
+    const std::string refused = Exchange(server.Port(), request);
     EXPECT_EQ(Status(refused), 503) << refused;
     // The held ones are answered as usual once whole.
     for (int fd : held) {
