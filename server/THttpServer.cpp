@@ -151,11 +151,13 @@ int THttpServer::OpenConnections() const {
 void THttpServer::Stop() {
     if (Impl->Workers.empty() || Impl->Stopping.exchange(true)) return;
     // Each acceptor on its own thread: once they are closed no accept can hand out a new
-    // connection, and each thread may end as soon as its last connection is done.
+    // connection, and each thread may end as soon as its last connection is done. One that
+    // has not sent a byte is closed now; a request begun is still answered.
     for (size_t at = 0; at < Impl->Workers.size(); ++at) {
         asio::post(Impl->Workers[at]->Io, [impl = Impl.get(), at] {
             boost::system::error_code ignored;
             if (at < impl->Acceptors.size()) impl->Acceptors[at]->close(ignored);
+            THttpSession::CloseUnused(*impl->Workers[at]);
             impl->Workers[at]->Work.reset();
         });
     }

@@ -1,7 +1,9 @@
 #include "server/THttpSession.h"
 
 #include <ctime>
+#include <mutex>
 #include <sstream>
+#include <vector>
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
@@ -87,7 +89,40 @@ THttpSession::THttpSession(tcp::socket socket, THttpWorker& worker, bool turnAwa
 }
 
 THttpSession::~THttpSession() {
+    Wait(false);
     (TurnedAway ? Worker.Shared.Turned : Worker.Shared.Open)--;
+}
+
+void THttpSession::Wait(bool waiting) {
+    if (waiting == InWaiting) return;
+    InWaiting = waiting;
+    std::lock_guard lock(Worker.WaitingLock);
+    if (waiting) {
+        Worker.Waiting.insert(this);
+    } else {
+        Worker.Waiting.erase(this);
+    }
+}
+
+void THttpSession::CloseUnused(THttpWorker& worker) {
+    std::vector<std::shared_ptr<THttpSession>> waiting;
+    {
+        std::lock_guard lock(worker.WaitingLock);
+        // One whose last owner is letting it go just now needs nothing more.
+        for (THttpSession* session : worker.Waiting) {
+            if (auto alive = session->weak_from_this().lock()) waiting.push_back(std::move(alive));
+        }
+    }
+    for (const auto& session : waiting) {
+        // Bytes that have arrived but wait in the system for the next read count as sent.
+        beast::error_code error;
+        const size_t arrived = session->Socket.available(error);
+        if (error || arrived > 0 || session->Buffer.size() > 0 || session->Parser.got_some())
+            continue;
+        session->Unused = true;
+        beast::error_code ignored;
+        session->Socket.cancel(ignored);
+    }
 }
 
 void THttpSession::Arm(int millis) {
@@ -117,6 +152,7 @@ void THttpSession::Start() {
             return;
         }
     }
+    Wait(true);
     http::async_read(
         Socket, Buffer, Parser,
         [self = shared_from_this()](beast::error_code error, size_t) { self->OnRead(error); });
@@ -155,7 +191,13 @@ TWebRequest THttpSession::Request() const {
 }
 
 void THttpSession::OnRead(beast::error_code error) {
+    Wait(false);
     Deadline.cancel();
+    if (Unused && error == asio::error::operation_aborted) {
+        // Nobody asked anything: nothing to answer or to log.
+        Close();
+        return;
+    }
     Phase = TPhase::Answering;
     if (TimedOut) {
         Send(Refusal(408, "the request took too long"), "-", "-");

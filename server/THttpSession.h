@@ -33,11 +33,15 @@ class THttpSession : public std::enable_shared_from_this<THttpSession> {
 
     // On the worker's thread: reads the request, or at once says 503 when turned away.
     void Start();
+    // On the worker's thread, once the server stops: closes the worker's sessions whose
+    // client has not sent a byte; a request already begun is still read and answered.
+    static void CloseUnused(THttpWorker& worker);
 
   private:
     enum class TPhase { Reading, Answering, Lingering, Closed };
 
     void Arm(int millis);
+    void Wait(bool waiting);
     void OnDeadline();
     void OnRead(boost::beast::error_code error);
     // The game's POST: judged here, its new entries stored by the server's writer, answered
@@ -62,6 +66,8 @@ class THttpSession : public std::enable_shared_from_this<THttpSession> {
     std::string Client; // who the request is from: the peer, or whom the trusted proxy names
     TPhase Phase = TPhase::Reading;
     bool TimedOut = false;
+    bool Unused = false;    // closed by the stop before its client sent anything
+    bool InWaiting = false; // among the worker's waiting sessions
     boost::beast::flat_buffer Buffer;
     boost::beast::http::request_parser<boost::beast::http::string_body> Parser;
     std::string Out;

@@ -4,6 +4,8 @@
 // files).
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <unordered_set>
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -28,6 +30,7 @@ struct TServerShared {
 };
 
 class TEntryWriter;
+class THttpSession;
 
 struct THttpWorker {
     THttpWorker(TServerShared& shared, std::unique_ptr<TScoreStore> store, TEntryWriter& writer)
@@ -40,4 +43,9 @@ struct THttpWorker {
     std::unique_ptr<TScoreStore> Store;
     TScoreExchange Exchange;
     TEntryWriter& Writer; // shared by all threads: the game's new entries are written there
+    // Sessions waiting for the rest of their request on this thread: when the server stops,
+    // those whose client has sent nothing yet are closed instead of holding the stop until
+    // their deadline (a browser opens spare connections it may never use).
+    std::mutex WaitingLock;
+    std::unordered_set<THttpSession*> Waiting;
 };

@@ -259,3 +259,38 @@ TEST(ServerSockets, FinishesARequestInFlightWhenStopped) {
     EXPECT_EQ(server.Stored().size(), 1u);
     EXPECT_LT(Connect(server.Port()), 0) << "still accepting after Stop";
 }
+
+TEST(ServerSockets, ClosesConnectionsThatSentNothingWhenStoppedAndAnswersThoseBegun) {
+    TServerSettings settings = RunningServer::TestSettings();
+    // Far off: only the stop can end the unused connections within the test.
+    settings.RequestMillis = 600000;
+    RunningServer server(settings);
+    ASSERT_TRUE(server.Started());
+    const std::string request = GameRequest(GameBody({GameEntry(100, "Knapp", RecentSeconds())}));
+    int unused[2];
+    for (int& fd : unused) {
+        fd = Connect(server.Port());
+        ASSERT_GE(fd, 0);
+    }
+    const int begun = Connect(server.Port());
+    ASSERT_GE(begun, 0);
+    SendAll(begun, request.substr(0, 1));
+    for (int attempt = 0; attempt < 500 && server.Http().OpenConnections() < 3; ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(server.Http().OpenConnections(), 3);
+    server.Http().Stop();
+    for (int fd : unused) {
+        // Closed by the server with a FIN: readable, and the read finds the end.
+        pollfd ready{fd, POLLIN, 0};
+        char byte = 0;
+        EXPECT_EQ(poll(&ready, 1, 5000), 1) << "an unused connection is still open";
+        EXPECT_EQ(recv(fd, &byte, 1, MSG_DONTWAIT), 0);
+        close(fd);
+    }
+    SendAll(begun, request.substr(1));
+    const std::string reply = ReadToEnd(begun);
+    close(begun);
+    EXPECT_EQ(Status(reply), 200) << reply;
+    server.Http().Wait();
+    EXPECT_EQ(server.Stored().size(), 1u);
+}
