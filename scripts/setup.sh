@@ -28,6 +28,8 @@ TEST_PACKAGES=(
     evilwm
     # a Wayland desktop nested in Xvfb, for the test of the game on Wayland alone
     weston
+    # the check that every C++ file keeps the project's layout
+    clang-format
     # the art regeneration check
     librsvg2-bin python3-pil python3-numpy libraqm0
     # the sound guards (score to MIDI, decoding the music)

@@ -7,13 +7,13 @@
 #include "platform/Graphics.h"
 #include "platform/Program.h"
 #include "platform/TDrawCommand.h"
+#include "platform/gl/TGlRenderer.h"
 #include "platform/sdl/SdlGlContext.h"
 #include "platform/sdl/SdlGraphicsStart.h"
 #include "platform/sdl/SdlPresent.h"
 #include "platform/sdl/SdlShutdown.h"
 #include "platform/sdl/SdlWindowSize.h"
 #include "platform/sdl/TFrameTrace.h"
-#include "platform/gl/TGlRenderer.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "platform/gl/TGlPath.h"
 
-#include "platform/sdl/TArbPath.h"
 #include "platform/gl/TEsPath.h"
 #include "platform/gl/TGlslPath.h"
+#include "platform/sdl/TArbPath.h"
 
 std::unique_ptr<TGlPath> TGlPath::Choose(TGlPathKind first, int width, int height,
                                          std::string& error) {

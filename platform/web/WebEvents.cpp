@@ -41,6 +41,7 @@ bool SwitchesFullscreen(int code, const EmscriptenKeyboardEvent& event) {
 void ToggleFullscreen() {
     // In the key's own handler, where the browser allows it; the whole page goes
     // fullscreen, and the canvas, which fills it, with it.
+    // clang-format off
     EM_ASM({
         if (document.fullscreenElement) {
             document.exitFullscreen();
@@ -48,6 +49,7 @@ void ToggleFullscreen() {
             document.documentElement.requestFullscreen().catch(function() {});
         }
     });
+    // clang-format on
 }
 
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void* /*user*/) {
@@ -65,7 +67,8 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void* /*user*/) {
         FullscreenKeyDown = 0;
         return EM_TRUE;
     }
-    if (code != 0) Queue(down ? (event->repeat ? EVENT_KEYREPEAT : EVENT_KEYDOWN) : EVENT_KEYUP, code);
+    if (code != 0)
+        Queue(down ? (event->repeat ? EVENT_KEYREPEAT : EVENT_KEYDOWN) : EVENT_KEYUP, code);
     if (down) {
         const int control = ControlCharacter(code);
         if (control != 0) {
@@ -183,10 +186,12 @@ void ListenToPage() {
     emscripten_set_blur_callback(window, nullptr, EM_TRUE, OnFocus);
     emscripten_set_focus_callback(window, nullptr, EM_TRUE, OnFocus);
     // The menu of the right button would cover the game.
+    // clang-format off
     EM_ASM({
         var canvas = document.querySelector(UTF8ToString($0));
         if (canvas) canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
     }, CANVAS);
+    // clang-format on
     // A phone's or tablet's on-screen keyboard, on a button of the page's own.
     EM_ASM({ Module['glitzerKeyboard'].listen(UTF8ToString($0)); }, CANVAS);
 }

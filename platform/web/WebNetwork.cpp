@@ -14,6 +14,9 @@
 
 namespace {
 
+// The JavaScript keeps its own layout.
+// clang-format off
+
 // Starts the fetch; its number.
 EM_JS(int, StartExchange, (const char* path, const char* body, int length), {
     var exchanges = Module['exchanges'] || (Module['exchanges'] = {next: 1});
@@ -59,6 +62,7 @@ EM_JS(void, TakeExchange, (int id, char* to), {
 EM_JS(void, EndExchange, (int id), {
     if (Module['exchanges']) delete Module['exchanges'][id];
 });
+// clang-format on
 
 // A request the game has written whole: its path and body.
 bool WholeRequest(const std::string& request, std::string& path, std::string& body) {

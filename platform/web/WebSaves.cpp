@@ -49,9 +49,11 @@ void StoreSavedFiles() {
         return;
     }
     Last = now;
+    // clang-format off
     EM_ASM({
         FS.syncfs(false, function(error) {
             if (error) console.warn('Glitzerpost: the highscores were not stored (' + error + ')');
         });
     });
+    // clang-format on
 }

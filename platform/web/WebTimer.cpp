@@ -13,9 +13,11 @@
 #include "platform/web/WebWindow.h"
 
 // Resumes at the next animation frame (requestAnimationFrame).
+// clang-format off
 EM_ASYNC_JS(void, WaitForDisplayRefresh, (), {
     await new Promise(function(resolve) { requestAnimationFrame(resolve); });
 });
+// clang-format on
 
 namespace {
 
@@ -60,9 +62,11 @@ void FrameShown() {
     EM_ASM({ Module['frames'] = $0; }, FramesShown + 1);
     if (++FramesShown == 1) {
         // The page measures the time to the first frame and what it took to load.
+        // clang-format off
         EM_ASM({
             if (Module['onFirstFrame']) Module['onFirstFrame']();
         });
+        // clang-format on
     }
 }
 

@@ -77,7 +77,8 @@ bool MeasureCanvas() {
         changed = true;
     }
     if (windowWidth != Letterbox.WindowWidth() || windowHeight != Letterbox.WindowHeight() ||
-        drawableWidth != Letterbox.DrawableWidth() || drawableHeight != Letterbox.DrawableHeight()) {
+        drawableWidth != Letterbox.DrawableWidth() ||
+        drawableHeight != Letterbox.DrawableHeight()) {
         Letterbox.SetWindow(windowWidth, windowHeight, drawableWidth, drawableHeight);
         changed = true;
     }
@@ -111,10 +112,12 @@ void UseIdleTime(int64_t deadline) {
 
 void HideMouse() {
     // The game draws its own pointer; the system's is hidden over the canvas only.
+    // clang-format off
     EM_ASM({
         var canvas = document.querySelector(UTF8ToString($0));
         if (canvas) canvas.style.cursor = 'none';
     }, CANVAS);
+    // clang-format on
 }
 
 void BackendDraw(const TDrawCommand& command) {

@@ -9,9 +9,9 @@
 
 #include "platform/Graphics.h"
 #include "platform/Program.h"
+#include "platform/gl/TGlRenderer.h"
 #include "platform/sdl/SdlGlContext.h"
 #include "platform/sdl/SdlScreenshot.h"
-#include "platform/gl/TGlRenderer.h"
 
 namespace {
 

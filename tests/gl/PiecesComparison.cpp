@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "platform/Graphics.h"
-#include "platform/sdl/SdlScreenshot.h"
 #include "platform/gl/TGlRenderer.h"
+#include "platform/sdl/SdlScreenshot.h"
 
 void ExpectSameInPieces(const ImageRef& image, const TDrawing& c, int tolerance) {
     SCOPED_TRACE(c.Name);

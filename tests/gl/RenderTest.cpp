@@ -5,8 +5,8 @@
 #include "PiecesComparison.h"
 #include "platform/Graphics.h"
 #include "platform/Program.h"
-#include "platform/sdl/SdlScreenshot.h"
 #include "platform/gl/TGlRenderer.h"
+#include "platform/sdl/SdlScreenshot.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "platform/Program.h"
 #include <epoxy/gl.h>
 
+#include "platform/gl/TGlRenderer.h"
 #include "platform/sdl/SdlPresent.h"
 #include "platform/sdl/SdlScreenshot.h"
 #include "platform/sdl/SdlWindowSize.h"
-#include "platform/gl/TGlRenderer.h"
 #include "toolkit/TBitmapFont.h"
 
 namespace {

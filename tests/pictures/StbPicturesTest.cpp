@@ -29,8 +29,9 @@ TPixmap Sample() {
     for (int y = 0; y < pixmap.Height; ++y) {
         for (int x = 0; x < pixmap.Width; ++x) {
             const uint32_t alpha = (x + y) % 3 == 0 ? 0u : (x == 3 ? 0x80u : 0xFFu);
-            pixmap.WritePixel(x, y, (alpha << 24) | uint32_t(x * 36) << 16 | uint32_t(y * 60) << 8 |
-                                        uint32_t((x * y * 11) & 0xFF));
+            pixmap.WritePixel(x, y,
+                              (alpha << 24) | uint32_t(x * 36) << 16 | uint32_t(y * 60) << 8 |
+                                  uint32_t((x * y * 11) & 0xFF));
         }
     }
     return pixmap;
@@ -46,9 +47,8 @@ TEST_P(StbPictures, DecodeToTheSamePixelsAsLibpng) {
     EXPECT_EQ(stb->HadAlpha, png->HadAlpha);
     ASSERT_EQ(stb->Pixmap.Width, png->Pixmap.Width);
     ASSERT_EQ(stb->Pixmap.Height, png->Pixmap.Height);
-    const auto mismatch =
-        std::mismatch(png->Pixmap.Pixels.begin(), png->Pixmap.Pixels.end(),
-                      stb->Pixmap.Pixels.begin());
+    const auto mismatch = std::mismatch(png->Pixmap.Pixels.begin(), png->Pixmap.Pixels.end(),
+                                        stb->Pixmap.Pixels.begin());
     if (mismatch.first != png->Pixmap.Pixels.end()) {
         const auto at = mismatch.first - png->Pixmap.Pixels.begin();
         ADD_FAILURE() << "pixel " << at % png->Pixmap.Width << ", " << at / png->Pixmap.Width

@@ -27,8 +27,8 @@ class TPostgresBackend : public TStoreBackend {
         return true;
     }
     bool WriteSchemaVersion(int64_t version, std::string&) override {
-        TPostgresCluster::Query(Url, "UPDATE schema_version SET version = " +
-                                         std::to_string(version));
+        TPostgresCluster::Query(Url,
+                                "UPDATE schema_version SET version = " + std::to_string(version));
         return true;
     }
 
