@@ -89,11 +89,11 @@ THttpSession::THttpSession(tcp::socket socket, THttpWorker& worker, bool turnAwa
 }
 
 THttpSession::~THttpSession() {
-    Wait(false);
+    MarkWaiting(false);
     (TurnedAway ? Worker.Shared.Turned : Worker.Shared.Open)--;
 }
 
-void THttpSession::Wait(bool waiting) {
+void THttpSession::MarkWaiting(bool waiting) {
     if (waiting == InWaiting) return;
     InWaiting = waiting;
     std::lock_guard lock(Worker.WaitingLock);
@@ -152,7 +152,7 @@ void THttpSession::Start() {
             return;
         }
     }
-    Wait(true);
+    MarkWaiting(true);
     http::async_read(
         Socket, Buffer, Parser,
         [self = shared_from_this()](beast::error_code error, size_t) { self->OnRead(error); });
@@ -191,7 +191,7 @@ TWebRequest THttpSession::Request() const {
 }
 
 void THttpSession::OnRead(beast::error_code error) {
-    Wait(false);
+    MarkWaiting(false);
     Deadline.cancel();
     if (Unused && error == asio::error::operation_aborted) {
         // Nobody asked anything: nothing to answer or to log.

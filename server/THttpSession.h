@@ -41,7 +41,8 @@ class THttpSession : public std::enable_shared_from_this<THttpSession> {
     enum class TPhase { Reading, Answering, Lingering, Closed };
 
     void Arm(int millis);
-    void Wait(bool waiting);
+    // Enters or leaves the worker's sessions waiting for their request.
+    void MarkWaiting(bool waiting);
     void OnDeadline();
     void OnRead(boost::beast::error_code error);
     // The game's POST: judged here, its new entries stored by the server's writer, answered
