@@ -42,6 +42,13 @@ void ExpectServing(RunningServer& server) {
     EXPECT_TRUE(HasBanner(reply)) << reply;
 }
 
+// Waits (at most ten seconds) until the server counts this many open connections.
+bool OpenConnectionsBecome(RunningServer& server, int count) {
+    for (int attempt = 0; attempt < 1000 && server.Http().OpenConnections() != count; ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return server.Http().OpenConnections() == count;
+}
+
 struct TBadRequest {
     const char* Why;
     std::string Bytes;
@@ -193,9 +200,7 @@ TEST(ServerSockets, TurnsAwayConnectionsOverTheLimitWith503) {
     }
     // Every thread accepts, so a third client could overtake a held one that is still waiting
     // to be taken, and the held one would be the one turned away: let the server take both.
-    for (int attempt = 0; attempt < 500 && server.Http().OpenConnections() < 2; ++attempt)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_EQ(server.Http().OpenConnections(), 2);
+    ASSERT_TRUE(OpenConnectionsBecome(server, 2));
     const std::string refused = Exchange(server.Port(), request);
     EXPECT_EQ(Status(refused), 503) << refused;
     // The held ones are answered as usual once whole.
@@ -206,8 +211,7 @@ TEST(ServerSockets, TurnsAwayConnectionsOverTheLimitWith503) {
     }
     // A connection counts until the server has seen its client's end and let it go, a moment
     // after the client closed: only then is there room again.
-    for (int attempt = 0; attempt < 500 && server.Http().OpenConnections() > 0; ++attempt)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(OpenConnectionsBecome(server, 0));
     ExpectServing(server);
 }
 
@@ -247,9 +251,7 @@ TEST(ServerSockets, FinishesARequestInFlightWhenStopped) {
     ASSERT_GE(fd, 0);
     SendAll(fd, request.substr(0, 30));
     // Until the server took the connection, stopping could leave it in the backlog.
-    for (int attempt = 0; attempt < 500 && server.Http().OpenConnections() == 0; ++attempt)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_EQ(server.Http().OpenConnections(), 1);
+    ASSERT_TRUE(OpenConnectionsBecome(server, 1));
     server.Http().Stop();
     SendAll(fd, request.substr(30));
     const std::string reply = ReadToEnd(fd);
@@ -275,9 +277,7 @@ TEST(ServerSockets, ClosesConnectionsThatSentNothingWhenStoppedAndAnswersThoseBe
     const int begun = Connect(server.Port());
     ASSERT_GE(begun, 0);
     SendAll(begun, request.substr(0, 1));
-    for (int attempt = 0; attempt < 500 && server.Http().OpenConnections() < 3; ++attempt)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_EQ(server.Http().OpenConnections(), 3);
+    ASSERT_TRUE(OpenConnectionsBecome(server, 3));
     server.Http().Stop();
     for (int fd : unused) {
         // Closed by the server with a FIN: readable, and the read finds the end.
