@@ -15,6 +15,9 @@
 constexpr size_t GAME_REPLY_MAX_BYTES = 1400;
 // How many entries the game is sent.
 constexpr int GAME_REPLY_ROWS = 10;
+// What the table's body may take of the reply: the status line and the headers need less than
+// 200 bytes of the one segment.
+constexpr size_t GAME_REPLY_BODY_MAX_BYTES = GAME_REPLY_MAX_BYTES - 200;
 
 class TGameReply {
   public:

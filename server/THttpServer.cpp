@@ -14,6 +14,7 @@
 #include "server/THttpSession.h"
 #include "server/THttpWorker.h"
 #include "server/TStoreUpkeep.h"
+#include "server/TTableKeeper.h"
 
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
@@ -28,7 +29,9 @@ constexpr int UPKEEP_MILLIS = 250;
 
 struct THttpServer::TImpl {
     std::unique_ptr<TServerShared> Shared;
-    TStoreMemory Memory; // in front of every thread's connection
+    TStoreMemory Memory; // the entries known stored
+    // The tables every reply and the page show, read on a connection of its own.
+    std::unique_ptr<TTableKeeper> Tables;
     std::vector<std::unique_ptr<THttpWorker>> Workers;
     // When the store has upkeep to run beside the writes; ends after the writer's last write.
     std::unique_ptr<TStoreUpkeep> Upkeep;
@@ -92,15 +95,19 @@ bool THttpServer::Start(const TServerSettings& requested, const TStoreOpener& op
         if (!upkeep) return false;
         Impl->Upkeep = std::make_unique<TStoreUpkeep>(std::move(upkeep), UPKEEP_MILLIS);
     }
-    Impl->Writer = std::make_unique<TEntryWriter>(std::move(writing), Impl->Memory);
+    std::unique_ptr<TScoreStore> reading = openStore(error);
+    if (!reading) return false;
+    Impl->Tables = std::make_unique<TTableKeeper>(std::move(reading));
+    if (!Impl->Tables->Start(error)) return false;
+    Impl->Writer =
+        std::make_unique<TEntryWriter>(std::move(writing), Impl->Memory, Impl->Tables.get());
+    Impl->Shared->StoreTrouble = [impl = Impl.get()] {
+        const std::string failing = impl->Writer->Trouble();
+        return failing.empty() ? impl->Tables->Trouble() : failing;
+    };
     for (int i = 0; i < settings.Threads; ++i) {
-        std::unique_ptr<TScoreStore> store = openStore(error);
-        if (!store) return false;
-        // An operator's hiding commits on a worker's connection.
-        if (Impl->Upkeep) store->DeferUpkeep();
-        Impl->Workers.push_back(std::make_unique<THttpWorker>(
-            *Impl->Shared, std::make_unique<TCachedStore>(std::move(store), Impl->Memory),
-            *Impl->Writer));
+        Impl->Workers.push_back(
+            std::make_unique<THttpWorker>(*Impl->Shared, *Impl->Tables, *Impl->Writer));
     }
 
     const auto address = asio::ip::make_address(settings.Address, code);

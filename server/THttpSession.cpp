@@ -5,7 +5,6 @@
 #include <sstream>
 #include <vector>
 
-#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/http/empty_body.hpp>
@@ -35,6 +34,10 @@ constexpr size_t DRAIN_LIMIT = 4 * 1024;
 // linger bound: it gets a millisecond more for every so many bytes, so that a client reading
 // slower than 16 KB/s is let go.
 constexpr size_t SLOW_CLIENT_BYTES_PER_MILLI = 16;
+// How long the game's POST waits for its entries to be stored before it is answered anyway,
+// with the table and without the word "stored": the game gives up 2 s after sending, and the
+// way back takes a little of that too.
+constexpr int STORE_WAIT_MILLIS = 1500;
 
 int64_t SteadyMillis() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -127,8 +130,11 @@ void THttpSession::CloseUnused(THttpWorker& worker) {
 
 void THttpSession::Arm(int millis) {
     Deadline.expires_after(std::chrono::milliseconds(millis));
-    Deadline.async_wait([self = shared_from_this()](beast::error_code error) {
-        if (!error) self->OnDeadline();
+    // A deadline that expired just as it was set anew may already be on its way: only the
+    // latest one counts.
+    const unsigned armed = ++Armed;
+    Deadline.async_wait([self = shared_from_this(), armed](beast::error_code error) {
+        if (!error && armed == self->Armed) self->OnDeadline();
     });
 }
 
@@ -163,6 +169,11 @@ void THttpSession::OnDeadline() {
         TimedOut = true;
         beast::error_code ignored;
         Socket.cancel(ignored);
+    } else if (Phase == TPhase::Storing) {
+        Worker.Exchange.NotYet(GameAnswer, "not stored within " +
+                                               std::to_string(STORE_WAIT_MILLIS) +
+                                               " ms; the writer keeps the entries");
+        Send(GameAnswer, "POST", GAME_PATH);
     } else if (Phase != TPhase::Closed) {
         Close();
     }
@@ -226,37 +237,54 @@ void THttpSession::OnRead(beast::error_code error) {
     }
     const TWebRequest request = Request();
     Client = request.Client;
-    if (request.Path == GAME_PATH && request.Method == "POST" &&
-        !Worker.Shared.Settings.FixedReply) {
+    const bool gamePath = request.Path == GAME_PATH;
+    if (gamePath && request.Method == "POST" && !Worker.Shared.Settings.FixedReply) {
         AnswerGame(request);
         return;
     }
-    const TWebAnswer answer =
-        Worker.Shared.Settings.FixedReply && request.Path == GAME_PATH
-            ? FixedGameAnswer()
-            : Route(request, Worker.Exchange, *Worker.Store, Worker.Shared.Game.get(),
-                    int64_t(std::time(nullptr)), SteadyMillis());
-    Send(answer, request.Method, request.Path);
+    if (gamePath && Worker.Shared.Settings.FixedReply) {
+        Send(FixedGameAnswer(), request.Method, request.Path);
+        return;
+    }
+    // The game's POST has its own limit; everything else, pages and the browser game's
+    // files, this one, so that nobody can keep the server busy with them alone.
+    if (!Worker.Shared.PageLimit.Allow(request.Client, SteadyMillis())) {
+        Send(Refusal(429, "rate limit"), request.Method, request.Path);
+        return;
+    }
+    const TPageSource page{Worker.Tables, Worker.Shared.StoreTrouble};
+    Send(Route(request, page, Worker.Shared.Game.get(), int64_t(std::time(nullptr))),
+         request.Method, request.Path);
 }
 
 void THttpSession::AnswerGame(const TWebRequest& request) {
-    auto answer = std::make_shared<TWebAnswer>();
     std::vector<TStoredEntry> accepted;
-    if (Worker.Exchange.Judge(request, int64_t(std::time(nullptr)), SteadyMillis(), *answer,
+    if (Worker.Exchange.Judge(request, int64_t(std::time(nullptr)), SteadyMillis(), GameAnswer,
                               accepted)) {
-        Send(*answer, request.Method, request.Path);
+        Send(GameAnswer, request.Method, request.Path);
         return;
     }
-    // The guard keeps this thread's context running until the answer is back on it, also
-    // while the server stops.
-    auto work = asio::make_work_guard(Worker.Io);
-    Worker.Writer.Submit(accepted, [self = shared_from_this(), answer,
-                                    work](bool ok, int stored, const std::string& error) {
-        asio::post(self->Worker.Io, [self, answer, work, ok, stored, error] {
-            self->Worker.Exchange.Finish(*answer, ok, stored, error);
-            self->Send(*answer, "POST", GAME_PATH);
+    // The deadline keeps this thread's context running until the session is answered, also
+    // while the server stops; an outcome that comes after the answer finds the session past
+    // it, or its thread ended.
+    Phase = TPhase::Storing;
+    Arm(STORE_WAIT_MILLIS);
+    Worker.Writer.Submit(
+        accepted, [self = shared_from_this()](bool ok, int stored, const std::string& error) {
+            asio::post(self->Worker.Io,
+                       [self, ok, stored, error] { self->OnStored(ok, stored, error); });
         });
-    });
+}
+
+void THttpSession::OnStored(bool ok, int stored, const std::string& error) {
+    if (Phase != TPhase::Storing) return;
+    Deadline.cancel();
+    if (ok) {
+        Worker.Exchange.Finish(GameAnswer, stored);
+    } else {
+        Worker.Exchange.NotYet(GameAnswer, error);
+    }
+    Send(GameAnswer, "POST", GAME_PATH);
 }
 
 void THttpSession::Send(const TWebAnswer& answer, const std::string& method,

@@ -38,7 +38,9 @@ class THttpSession : public std::enable_shared_from_this<THttpSession> {
     static void CloseUnused(THttpWorker& worker);
 
   private:
-    enum class TPhase { Reading, Answering, Lingering, Closed };
+    // Storing: the game's entries are with the writer; the answer goes when they are stored
+    // or when a player can wait no longer, whichever comes first.
+    enum class TPhase { Reading, Storing, Answering, Lingering, Closed };
 
     void Arm(int millis);
     // Enters or leaves the worker's sessions waiting for their request.
@@ -48,6 +50,7 @@ class THttpSession : public std::enable_shared_from_this<THttpSession> {
     // The game's POST: judged here, its new entries stored by the server's writer, answered
     // back on this session's thread when they are.
     void AnswerGame(const TWebRequest& request);
+    void OnStored(bool ok, int stored, const std::string& error);
     TWebRequest Request() const;
     // Serialises the whole reply into one buffer and writes it with one write (a kept body,
     // a file of the browser game, is gathered into the same write from where it lies).
@@ -67,6 +70,7 @@ class THttpSession : public std::enable_shared_from_this<THttpSession> {
     std::string Client; // who the request is from: the peer, or whom the trusted proxy names
     TPhase Phase = TPhase::Reading;
     bool TimedOut = false;
+    unsigned Armed = 0;     // deadlines set so far: the one that counts
     bool Unused = false;    // closed by the stop before its client sent anything
     bool InWaiting = false; // among the worker's waiting sessions
     boost::beast::flat_buffer Buffer;
@@ -74,6 +78,7 @@ class THttpSession : public std::enable_shared_from_this<THttpSession> {
     std::string Out;
     std::string LogMethod, LogPath, LogStatus;
     TWebAnswer Answered;
+    TWebAnswer GameAnswer; // the game's, while its entries are being stored
     std::array<char, 1024> Scrap{};
     size_t Drained = 0;
 };

@@ -1,8 +1,10 @@
 #pragma once
-// What the sessions of one io thread share: its io context, its own store connection, and
-// the state all threads share (settings, rate limit, connection counts, the browser game's
-// files).
+// What the sessions of one io thread share: its io context, and the state all threads share
+// (settings, rate limits, connection counts, the kept tables, the writer, the browser game's
+// files). No io thread has a database connection: the tables are kept in memory, the writer
+// has its own.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <unordered_set>
@@ -15,32 +17,36 @@
 #include "server/TScoreExchange.h"
 #include "server/TScoreStore.h"
 #include "server/TServerSettings.h"
+#include "server/TTableKeeper.h"
 
 struct TServerShared {
     explicit TServerShared(const TServerSettings& settings)
-        : Settings(settings), Limit(settings.RateLimit),
+        : Settings(settings), Limit(settings.RateLimit), PageLimit(settings.PageRateLimit),
           Game(settings.WebGame.empty() ? nullptr
                                         : std::make_unique<TGameFiles>(settings.WebGame)) {}
     const TServerSettings Settings;
-    TRateLimit Limit;
+    TRateLimit Limit;                       // the game's submissions per address
+    TRateLimit PageLimit;                   // every other request per address
     const std::unique_ptr<TGameFiles> Game; // null when no browser game is served
     std::atomic<int> Open{0};               // sessions that read a request
     std::atomic<int> Turned{0};             // sessions that only say 503
     std::atomic<uint64_t> Written{0};       // replies written whole
+    // Why the tables may be out of date or entries not stored just now; "" when all is well.
+    std::function<std::string()> StoreTrouble;
 };
 
 class TEntryWriter;
 class THttpSession;
 
 struct THttpWorker {
-    THttpWorker(TServerShared& shared, std::unique_ptr<TScoreStore> store, TEntryWriter& writer)
-        : Shared(shared), Store(std::move(store)), Exchange(*Store, shared.Limit), Writer(writer) {}
+    THttpWorker(TServerShared& shared, TTableKeeper& tables, TEntryWriter& writer)
+        : Shared(shared), Tables(tables), Exchange(tables, shared.Limit), Writer(writer) {}
     // One thread runs this context; one hint that keeps it from locking.
     boost::asio::io_context Io{1};
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> Work{
         Io.get_executor()};
     TServerShared& Shared;
-    std::unique_ptr<TScoreStore> Store;
+    TTableKeeper& Tables; // shared by all threads
     TScoreExchange Exchange;
     TEntryWriter& Writer; // shared by all threads: the game's new entries are written there
     // Sessions waiting for the rest of their request on this thread: when the server stops,

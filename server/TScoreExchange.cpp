@@ -1,41 +1,7 @@
 #include "server/TScoreExchange.h"
 
-#include <limits>
-
 #include "server/TEntryRules.h"
-#include "server/TGameReply.h"
 #include "server/TScoreForm.h"
-
-namespace {
-
-// What the status line and the headers may take of the reply's one segment; the rest is the
-// table's. A status line and three header lines need less than half of it.
-constexpr size_t REPLY_HEAD_BUDGET = 200;
-
-} // namespace
-
-std::string TScoreExchange::Table(TWebAnswer& answer) {
-    std::vector<TStoredEntry> rows;
-    if (!Store.Best(GAME_REPLY_ROWS, std::numeric_limits<int64_t>::min(),
-                    std::numeric_limits<int64_t>::max(), rows)) {
-        // The banner alone: the game shows an empty table rather than an error page.
-        answer.Status = 500;
-        answer.Note = Store.LastError();
-        rows.clear();
-    }
-    return TGameReply::Body(rows, GAME_REPLY_MAX_BYTES - REPLY_HEAD_BUDGET);
-}
-
-TWebAnswer TScoreExchange::Answer(const TWebRequest& request, int64_t nowSeconds,
-                                  int64_t nowMillis) {
-    TWebAnswer answer;
-    std::vector<TStoredEntry> accepted;
-    if (Judge(request, nowSeconds, nowMillis, answer, accepted)) return answer;
-    int stored = 0;
-    const bool ok = Store.Store(accepted, stored);
-    Finish(answer, ok, stored, ok ? "" : Store.LastError());
-    return answer;
-}
 
 bool TScoreExchange::Judge(const TWebRequest& request, int64_t nowSeconds, int64_t nowMillis,
                            TWebAnswer& answer, std::vector<TStoredEntry>& accepted) {
@@ -44,14 +10,14 @@ bool TScoreExchange::Judge(const TWebRequest& request, int64_t nowSeconds, int64
     if (!Limit.Allow(request.Client, nowMillis)) {
         answer.Status = 429;
         answer.Note = "rate limit";
-        answer.Body = Table(answer);
+        answer.Body = Table();
         return true;
     }
     const TScoreForm form = TScoreForm::Read(request.Body);
     if (!form.Ok()) {
         answer.Status = form.Status;
         answer.Note = form.Reason;
-        answer.Body = Table(answer);
+        answer.Body = Table();
         return true;
     }
     const TEntryRules rules(nowSeconds);
@@ -68,12 +34,16 @@ bool TScoreExchange::Judge(const TWebRequest& request, int64_t nowSeconds, int64
     return false;
 }
 
-void TScoreExchange::Finish(TWebAnswer& answer, bool stored, int storedCount,
-                            const std::string& error) {
-    answer.Stored = stored ? storedCount : 0;
-    if (!stored) {
-        answer.Status = 500;
-        answer.Note = error;
-    }
-    answer.Body = Table(answer);
+void TScoreExchange::Finish(TWebAnswer& answer, int storedCount) {
+    answer.Stored = storedCount;
+    answer.Body = Table();
+}
+
+void TScoreExchange::NotYet(TWebAnswer& answer, const std::string& why) {
+    // Not acknowledged: the entries wait in the writer and are stored when the database
+    // answers again, and the game sends its whole list again next time anyway.
+    answer.Status = 503;
+    answer.Stored = 0;
+    answer.Note = why;
+    answer.Body = Table();
 }

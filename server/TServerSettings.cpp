@@ -20,6 +20,8 @@ const char* const SERVER_USAGE =
     "  --max-connections N      connections open at once; more are refused with 503\n"
     "                           (default 512)\n"
     "  --rate-limit N           submissions per address and minute; more get 429 (default 30)\n"
+    "  --page-rate-limit N      other requests (the page, the browser game's files) per address\n"
+    "                           and minute; more get 429 (default 120)\n"
     "  --trusted-proxy ADDR     the proxy whose X-Real-IP header names the client\n"
     "  --request-timeout SECONDS  a whole request must arrive within this (default 10)\n"
     "  --web-game FOLDER        serve the game for the browser from FOLDER (the web build's\n"
@@ -93,8 +95,9 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
             continue;
         }
         static const std::string OPTIONS[] = {
-            "--listen",     "--database",      "--threads",         "--max-connections",
-            "--rate-limit", "--trusted-proxy", "--request-timeout", "--web-game"};
+            "--listen",          "--database",   "--threads",
+            "--max-connections", "--rate-limit", "--trusted-proxy",
+            "--request-timeout", "--web-game",   "--page-rate-limit"};
         if (std::find(std::begin(OPTIONS), std::end(OPTIONS), option) == std::end(OPTIONS)) {
             error = "unknown argument '" + option + "' (see --help)";
             return false;
@@ -126,7 +129,8 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
             }
             settings.TrustedProxy = value;
         } else if (option == "--threads" || option == "--max-connections" ||
-                   option == "--rate-limit" || option == "--request-timeout") {
+                   option == "--rate-limit" || option == "--request-timeout" ||
+                   option == "--page-rate-limit") {
             const int64_t high = option == "--threads"           ? 256
                                  : option == "--request-timeout" ? 3600
                                                                  : 1000000;
@@ -138,6 +142,7 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
             if (option == "--threads") settings.Threads = int(number);
             if (option == "--max-connections") settings.MaxConnections = int(number);
             if (option == "--rate-limit") settings.RateLimit = int(number);
+            if (option == "--page-rate-limit") settings.PageRateLimit = int(number);
             if (option == "--request-timeout") settings.RequestMillis = int(number * 1000);
         }
     }

@@ -11,6 +11,7 @@ struct TServerSettings {
     int Threads = 1;           // io threads, each with its own store connection
     int MaxConnections = 512;  // open at once; beyond it a client gets 503
     int RateLimit = 30;        // submissions per address and minute
+    int PageRateLimit = 120;   // other requests (pages, the browser game's files) likewise
     std::string TrustedProxy;  // the one peer whose X-Real-IP is believed
     int RequestMillis = 10000; // a whole request must arrive within this
     int LingerMillis = 2000;   // how long the close waits for the client's last bytes

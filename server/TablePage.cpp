@@ -56,7 +56,8 @@ std::string SeasonPeriod(const TSeason& season, int64_t now) {
 } // namespace
 
 std::string RenderTablePage(const std::vector<TStoredEntry>& season,
-                            const std::vector<TStoredEntry>& allTime, int64_t now, bool linkGame) {
+                            const std::vector<TStoredEntry>& allTime, int64_t now, bool linkGame,
+                            bool outOfDate) {
     const TSeason current = SeasonAround(now);
     const TCalendarTime stand = CalendarTime(now);
     const bool running = current.Contains(now);
@@ -77,7 +78,13 @@ std::string RenderTablePage(const std::vector<TStoredEntry>& season,
         page += "<p class=\"play\"><a href=\"" + std::string(WEB_GAME_PATH) +
                 "\">Jetzt im Browser spielen</a></p>\n";
     }
-    page += "</header>\n<main>\n";
+    page += "</header>\n";
+    if (outOfDate) {
+        page += "<p class=\"notice\" role=\"status\">Die Bestenliste ist vielleicht nicht "
+                "aktuell: Die Datenbank antwortet gerade nicht. Neue Einträge werden gespeichert, "
+                "sobald sie wieder antwortet.</p>\n";
+    }
+    page += "<main>\n";
     AppendList(page, {"saison", current.Name(), SeasonPeriod(current, now), &season,
                       running ? "Noch hat es niemand in die Bestenliste dieser Saison geschafft. "
                                 "Der erste Platz wartet auf dich!"

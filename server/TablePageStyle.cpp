@@ -134,6 +134,7 @@ main{display:grid;grid-template-columns:repeat(auto-fit,minmax(min(100%,25rem),1
 h2{margin:0;text-align:center;font-size:1.75rem;line-height:1.2;filter:drop-shadow(0 2px 1px #02040e)}
 .period{margin:.25rem 0 .9rem;text-align:center;font-size:.9rem;color:#9fb2e0}
 .empty{margin:1.5rem .5rem 1rem;text-align:center;color:#c9d3e6;font-size:1.1rem;text-wrap:balance}
+.notice{max-width:40rem;margin:0 auto 1.2rem;padding:.6rem 1rem;text-align:center;color:#ffe9b0;border:1px solid rgba(233,185,73,.5);border-radius:10px;background:rgba(12,19,54,.9)}
 table{width:100%;border-collapse:collapse}
 th{padding:.2rem .45rem .45rem;font-size:.8rem;letter-spacing:.08em;text-transform:uppercase;color:#7d8aa6;border-bottom:1px solid rgba(233,185,73,.35);text-align:left}
 td{padding:.28rem .45rem;background-image:var(--silver);-webkit-background-clip:text;background-clip:text;color:transparent;vertical-align:baseline}

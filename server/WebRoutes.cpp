@@ -1,7 +1,6 @@
 #include "server/WebRoutes.h"
 
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 #include "server/GameFileAnswer.h"
@@ -22,21 +21,17 @@ TWebAnswer Refusal(int status, std::string note) {
 
 } // namespace
 
-TWebAnswer AnswerGet(const std::string& path, TScoreStore& store, bool linkGame,
+TWebAnswer AnswerGet(const std::string& path, const TPageSource& page, bool linkGame,
                      int64_t nowSeconds) {
     if (path == "/") {
-        const TSeason season = SeasonAround(nowSeconds);
-        std::vector<TStoredEntry> seasonRows, allTimeRows;
-        if (!store.Best(TABLE_PAGE_ROWS, season.From, season.Until, seasonRows) ||
-            !store.Best(TABLE_PAGE_ROWS, std::numeric_limits<int64_t>::min(),
-                        std::numeric_limits<int64_t>::max(), allTimeRows)) {
-            return Refusal(503, "the table could not be read: " + store.LastError());
-        }
+        const TTableKeeper::TPageTables tables = page.Tables.PageTables();
+        const bool outOfDate = page.Trouble && !page.Trouble().empty();
         TWebAnswer answer;
         answer.ContentType = "text/html; charset=utf-8";
         // The page says when it was made: a browser asks again rather than show an old one.
         answer.CacheControl = "no-cache";
-        answer.Body = RenderTablePage(seasonRows, allTimeRows, nowSeconds, linkGame);
+        answer.Body =
+            RenderTablePage(tables.Season, tables.AllTime, nowSeconds, linkGame, outOfDate);
         return answer;
     }
     if (const TWebAsset* asset = FindWebAsset(path)) {
@@ -49,10 +44,9 @@ TWebAnswer AnswerGet(const std::string& path, TScoreStore& store, bool linkGame,
     return Refusal(404, "no page at " + path);
 }
 
-TWebAnswer Route(const TWebRequest& request, TScoreExchange& exchange, TScoreStore& store,
-                 TGameFiles* game, int64_t nowSeconds, int64_t nowMillis) {
+TWebAnswer Route(const TWebRequest& request, const TPageSource& page, TGameFiles* game,
+                 int64_t nowSeconds) {
     if (request.Path == GAME_PATH) {
-        if (request.Method == "POST") return exchange.Answer(request, nowSeconds, nowMillis);
         TWebAnswer answer = Refusal(405, "the game's path takes only POST");
         answer.Allow = "POST";
         return answer;
@@ -60,8 +54,8 @@ TWebAnswer Route(const TWebRequest& request, TScoreExchange& exchange, TScoreSto
     if (IsGamePath(request.Path)) return AnswerGameFile(request, game);
     const bool linkGame = game != nullptr;
     if (request.Method == "GET" || request.Method == "HEAD")
-        return AnswerGet(request.Path, store, linkGame, nowSeconds);
-    TWebAnswer answer = AnswerGet(request.Path, store, linkGame, nowSeconds);
+        return AnswerGet(request.Path, page, linkGame, nowSeconds);
+    TWebAnswer answer = AnswerGet(request.Path, page, linkGame, nowSeconds);
     if (answer.Status == 404) return answer;
     answer = Refusal(405, "pages take only GET and HEAD");
     answer.Allow = "GET, HEAD";

@@ -1,8 +1,10 @@
 // The server's writer: the submissions waiting together go to the database in one go, each
-// told its own outcome; the memory learns what was stored; a failed write fails each
-// submission with the reason; what waits at the end is still written.
+// told its own outcome; the memory learns what was stored; a failed write is tried again
+// until it stores, and only then told; what may wait is bounded; what waits at the end is
+// still written.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -40,6 +42,8 @@ class THeldStore : public TScoreStore {
         Changed.wait(hold, [this] { return Released > 0; });
         --Released;
         if (Failing) {
+            ++Failed;
+            Changed.notify_all();
             stored.assign(lists.size(), -1);
             return false;
         }
@@ -53,6 +57,15 @@ class THeldStore : public TScoreStore {
     }
     bool All(std::vector<TStoredEntry>& rows) override { return Inner->All(rows); }
     std::string LastError() const override { return Failing ? "disk on fire" : Inner->LastError(); }
+
+    void Fail(bool failing) {
+        const std::lock_guard<std::mutex> hold(Lock);
+        Failing = failing;
+    }
+    void WaitForFailures(int count) {
+        std::unique_lock<std::mutex> hold(Lock);
+        Changed.wait(hold, [&] { return Failed >= count; });
+    }
 
     void Release(int writes) {
         const std::lock_guard<std::mutex> hold(Lock);
@@ -68,7 +81,8 @@ class THeldStore : public TScoreStore {
     std::condition_variable Changed;
     std::vector<size_t> Batches;
     int Released = 0;
-    bool Failing = false;
+    int Failed = 0;
+    std::atomic<bool> Failing{false};
 
   private:
     std::unique_ptr<TScoreStore> Inner;
@@ -144,25 +158,58 @@ TEST_F(EntryWriter, WritesTheSubmissionsThatWaitedTogetherAndTellsEachItsOwn) {
     EXPECT_EQ(Held->Batches.size(), 2u);
 }
 
-TEST_F(EntryWriter, AFailedWriteFailsEverySubmissionInItAndTeachesTheMemoryNothing) {
-    Held->Failing = true;
+TEST_F(EntryWriter, AFailedWriteIsTriedAgainUntilItStoresAndTheSubmissionIsToldOnlyThen) {
+    Held->Fail(true);
     TOutcome outcome;
     Submit({Entry("Anna", 500)}, outcome);
+    Held->Release(2);
+    Held->WaitForFailures(2); // tried, and tried again
+    {
+        const std::lock_guard<std::mutex> hold(OutcomeLock);
+        EXPECT_FALSE(outcome.Done) << "told before its entries were stored";
+    }
+    EXPECT_FALSE(Memory.Known.Knows(Entry("Anna", 500)));
+    EXPECT_EQ(Writer->Trouble(), "disk on fire");
+
+    // The database works again: the same submission is stored, without being sent again.
+    Held->Fail(false);
     Held->Release(1);
     WaitFor(outcome);
-    EXPECT_FALSE(outcome.Ok);
-    EXPECT_EQ(outcome.Stored, 0);
-    EXPECT_EQ(outcome.Error, "disk on fire");
-    EXPECT_FALSE(Memory.Known.Knows(Entry("Anna", 500)));
+    EXPECT_TRUE(outcome.Ok);
+    EXPECT_EQ(outcome.Stored, 1);
+    EXPECT_TRUE(Memory.Known.Knows(Entry("Anna", 500)));
+    EXPECT_EQ(Writer->Trouble(), "");
+}
 
-    // The next write works again, and the entry is stored then.
-    Held->Failing = false;
-    TOutcome retried;
-    Submit({Entry("Anna", 500)}, retried);
-    Held->Release(1);
-    WaitFor(retried);
-    EXPECT_TRUE(retried.Ok);
-    EXPECT_EQ(retried.Stored, 1);
+TEST_F(EntryWriter, RefusesASubmissionAtOnceWhenTooManyWaitForTheDatabase) {
+    std::vector<TOutcome> outcomes(TEntryWriter::MAX_WAITING + 1);
+    Submit({Entry("Erster", 1)}, outcomes[0]);
+    Held->WaitForBatches(1); // the database holds the first...
+    for (size_t i = 1; i < outcomes.size(); ++i)
+        Submit({Entry("Spieler " + std::to_string(i), int32_t(i))}, outcomes[i]);
+    // ...and the one past the bound is told at once, while the others wait.
+    {
+        const std::lock_guard<std::mutex> hold(OutcomeLock);
+        EXPECT_TRUE(outcomes.back().Done);
+        EXPECT_FALSE(outcomes.back().Ok);
+        EXPECT_FALSE(outcomes[outcomes.size() - 2].Done);
+    }
+    Held->Release(2);
+    WaitFor(outcomes[outcomes.size() - 2]);
+    EXPECT_TRUE(outcomes[outcomes.size() - 2].Ok);
+}
+
+TEST_F(EntryWriter, FailsWhatStillCannotBeWrittenWhenItEnds) {
+    Held->Fail(true);
+    TOutcome outcome;
+    Submit({Entry("Anna", 500)}, outcome);
+    Held->Release(1000);
+    Held->WaitForFailures(1);
+    Writer.reset(); // the server stops while the database still fails
+    Held = nullptr;
+    EXPECT_TRUE(outcome.Done);
+    EXPECT_FALSE(outcome.Ok);
+    EXPECT_EQ(outcome.Error, "disk on fire");
 }
 
 TEST_F(EntryWriter, WritesWhatIsWaitingBeforeItEnds) {

@@ -14,6 +14,7 @@ TServerSettings RunningServer::TestSettings() {
     settings.Port = 0;
     settings.Threads = 2;
     settings.RateLimit = 100000;
+    settings.PageRateLimit = 100000;
     settings.MaxConnections = 64;
     return settings;
 }

@@ -126,7 +126,14 @@ TEST(ServerSockets, ServesTheTablePageWithItsNamesAsTextAndItsFont) {
         {GameEntry(4711, "<b>Elf</b>", RecentSeconds()), GameEntry(815, "Jörg", RecentSeconds())}));
     ASSERT_EQ(Status(Exchange(server.Port(), list)), 200);
 
-    const std::string page = Exchange(server.Port(), Request("GET", "/", ""));
+    // The page follows a write within a second or so.
+    std::string page;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+        page = Exchange(server.Port(), Request("GET", "/", ""));
+        if (page.find("J\xC3\xB6rg") != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < until);
     EXPECT_EQ(Status(page), 200) << page;
     const std::string head = Lowered(page.substr(0, page.find("\r\n\r\n")));
     EXPECT_NE(head.find("content-type: text/html; charset=utf-8"), std::string::npos) << head;

@@ -73,6 +73,15 @@ def shown_on_page(port):
     return set(page_names(reply.body.decode("utf-8")))
 
 
+def page_after_operator(port, name, shown):
+    """Whether `name` is on the page as `shown` says once an operator's change has reached it:
+    the server reads the page's tables every few seconds. Waits up to ten seconds."""
+    deadline = time.monotonic() + 10
+    while (name in shown_on_page(port)) != shown and time.monotonic() < deadline:
+        time.sleep(0.2)
+    return (name in shown_on_page(port)) == shown
+
+
 def once_each(where):
     rows = stored(server_binary, database)
     names = [row["name"] for row in rows]
@@ -146,7 +155,7 @@ try:
     without = [row for row in everything if row[1] != hidden_name]
     seen = table_after_operator(port, without)
     check(seen == without, f"after hide: table {seen}")
-    check(hidden_name not in shown_on_page(port), "after hide the page still shows the entry")
+    check(page_after_operator(port, hidden_name, False), "after hide the page still shows the entry")
     check(once_each("after hide")[hidden_name]["hidden"], "list does not say the entry is hidden")
     # A game that still holds the hidden entry sends it again: it stays hidden, and once.
     reply = post(port, second_body)
@@ -169,7 +178,8 @@ try:
     check(seen == everything, f"after unhide: table {seen}")
     check(game_online(player, port, made, []) == everything,
           "after unhide the game's own exchange shows another table")
-    check(hidden_name in shown_on_page(port), "after unhide the page does not show the entry")
+    check(page_after_operator(port, hidden_name, True),
+          "after unhide the page does not show the entry")
     check(not once_each("after unhide")[hidden_name]["hidden"], "list still says hidden")
     status = third.terminate()
     check(status == 0, f"the third server stopped with status {status}")

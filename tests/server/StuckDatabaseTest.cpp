@@ -1,0 +1,164 @@
+// A database that hangs inside its statements (stopped, locked by an operator's ALTER, a disk
+// that does not answer) holds up no request: the page and the game's exchange are answered
+// from the tables the server keeps, a new entry within the time the game waits, and the
+// entries are stored once the database answers again.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+#include "RawClient.h"
+#include "RunningServer.h"
+#include "server/THttpServer.h"
+#include "server/TSqliteStore.h"
+
+using namespace RawClient;
+
+namespace {
+
+// Once closed, holds every read and write of every connection until it opens again.
+class TGate {
+  public:
+    void PassOrWait() {
+        std::unique_lock<std::mutex> hold(Lock);
+        if (!Closed) return;
+        ++Holding;
+        Changed.notify_all();
+        Changed.wait(hold, [this] { return !Closed; });
+        --Holding;
+    }
+    void Close() {
+        const std::lock_guard<std::mutex> hold(Lock);
+        Closed = true;
+    }
+    bool WaitUntilHolding() {
+        std::unique_lock<std::mutex> hold(Lock);
+        return Changed.wait_for(hold, std::chrono::seconds(10), [this] { return Holding > 0; });
+    }
+    void Open() {
+        const std::lock_guard<std::mutex> hold(Lock);
+        Closed = false;
+        Changed.notify_all();
+    }
+
+  private:
+    std::mutex Lock;
+    std::condition_variable Changed;
+    bool Closed = false;
+    int Holding = 0;
+};
+
+class TGatedStore : public TScoreStore {
+  public:
+    TGatedStore(std::unique_ptr<TScoreStore> inner, TGate& gate)
+        : Inner(std::move(inner)), Gate(gate) {}
+    bool Store(const std::vector<TStoredEntry>& entries, int& stored) override {
+        Gate.PassOrWait();
+        return Inner->Store(entries, stored);
+    }
+    bool StoreLists(const std::vector<std::vector<TStoredEntry>>& lists,
+                    std::vector<int>& stored) override {
+        Gate.PassOrWait();
+        return Inner->StoreLists(lists, stored);
+    }
+    bool Best(int count, int64_t from, int64_t until, std::vector<TStoredEntry>& rows) override {
+        Gate.PassOrWait();
+        return Inner->Best(count, from, until, rows);
+    }
+    bool SetHidden(int64_t id, bool hidden, bool& found) override {
+        return Inner->SetHidden(id, hidden, found);
+    }
+    bool All(std::vector<TStoredEntry>& rows) override { return Inner->All(rows); }
+    std::string LastError() const override { return Inner->LastError(); }
+    bool DeferUpkeep() override { return Inner->DeferUpkeep(); }
+    void Upkeep() override { Inner->Upkeep(); }
+
+  private:
+    std::unique_ptr<TScoreStore> Inner;
+    TGate& Gate;
+};
+
+const std::string PAGE_REQUEST = "GET / HTTP/1.1\r\nhost: x\r\nconnection: close\r\n\r\n";
+
+int64_t MillisSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start)
+        .count();
+}
+
+} // namespace
+
+TEST(StuckDatabase, HoldsUpNoRequestAndTheGameStillGetsTheLastTable) {
+    char pattern[] = "/tmp/glitzerpost-stuck-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string directory = pattern;
+    const std::string path = directory + "/scores.sqlite";
+    TGate gate;
+    {
+        THttpServer server;
+        std::string error;
+        ASSERT_TRUE(server.Start(
+            RunningServer::TestSettings(),
+            [&](std::string& why) -> std::unique_ptr<TScoreStore> {
+                std::unique_ptr<TScoreStore> store = OpenSqliteStore(path, why);
+                if (!store) return nullptr;
+                return std::make_unique<TGatedStore>(std::move(store), gate);
+            },
+            error))
+            << error;
+        const std::string anna = GameRequest(GameBody({GameEntry(500, "Anna", RecentSeconds())}));
+        ASSERT_EQ(Status(Exchange(server.Port(), anna)), 200);
+
+        gate.Close();
+        ASSERT_TRUE(gate.WaitUntilHolding()) << "the server never read its table again";
+
+        // The page, several times, and the list the game sent before: all from what is kept.
+        for (int client = 0; client < 4; ++client) {
+            SCOPED_TRACE(client);
+            EXPECT_EQ(Status(Exchange(server.Port(), PAGE_REQUEST)), 200);
+            const std::string known = Exchange(server.Port(), anna);
+            EXPECT_EQ(Status(known), 200);
+            EXPECT_NE(known.find("500\tAnna"), std::string::npos) << known;
+        }
+        // A new entry cannot be stored now: answered with the table, not as stored, before
+        // the game gives up after its 2 s.
+        const std::string bert = GameRequest(GameBody(
+            {GameEntry(500, "Anna", RecentSeconds()), GameEntry(700, "Bert", RecentSeconds())}));
+        const auto sent = std::chrono::steady_clock::now();
+        const std::string waiting = Exchange(server.Port(), bert);
+        EXPECT_LT(MillisSince(sent), 2000);
+        EXPECT_EQ(Status(waiting), 503) << waiting;
+        EXPECT_NE(waiting.find("500\tAnna"), std::string::npos) << waiting;
+
+        // After a few seconds without a table read, the page says it may be out of date.
+        std::string page;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        do {
+            page = Exchange(server.Port(), PAGE_REQUEST);
+            if (page.find("nicht aktuell") != std::string::npos) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        } while (std::chrono::steady_clock::now() < until);
+        EXPECT_NE(page.find("nicht aktuell"), std::string::npos) << page;
+
+        // The database answers again: the waiting entry is stored without being sent again,
+        // and the next exchange has it in the table.
+        gate.Open();
+        std::string after;
+        const auto later = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        do {
+            after = Exchange(server.Port(), anna);
+            if (after.find("700\tBert") != std::string::npos) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        } while (std::chrono::steady_clock::now() < later);
+        EXPECT_NE(after.find("700\tBert"), std::string::npos) << after;
+        EXPECT_EQ(Status(after), 200);
+        server.Stop();
+        server.Wait();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(directory, ignored);
+}
