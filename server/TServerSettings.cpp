@@ -15,7 +15,7 @@ const char* const SERVER_USAGE =
     "  --listen ADDRESS:PORT    where to listen (default 127.0.0.1:8080; [::1]:8080 for IPv6)\n"
     "  --database FILE_OR_URL   an SQLite file (default glitzerpost-scores.sqlite) or a\n"
     "                           postgresql:// URL\n"
-    "  --threads N              io threads, each with its own database connection\n"
+    "  --threads N              io threads, which read and answer requests\n"
     "                           (default: the number of cores)\n"
     "  --max-connections N      connections open at once; more are refused with 503\n"
     "                           (default 512)\n"

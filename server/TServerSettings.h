@@ -8,7 +8,7 @@ struct TServerSettings {
     std::string Address = "127.0.0.1";
     uint16_t Port = 8080;
     std::string Database = "glitzerpost-scores.sqlite";
-    int Threads = 1;           // io threads, each with its own store connection
+    int Threads = 1;           // io threads; none of them uses the store
     int MaxConnections = 512;  // open at once; beyond it a client gets 503
     int RateLimit = 30;        // submissions per address and minute
     int PageRateLimit = 120;   // other requests (pages, the browser game's files) likewise

@@ -149,6 +149,27 @@ TEST(ServerSockets, ServesTheTablePageWithItsNamesAsTextAndItsFont) {
               std::string::npos);
 }
 
+TEST(ServerSockets, LimitsPagesPerAddressApartFromTheGamesSubmissions) {
+    TServerSettings settings = RunningServer::TestSettings();
+    settings.PageRateLimit = 3;
+    settings.RateLimit = 3;
+    RunningServer server(settings);
+    ASSERT_TRUE(server.Started());
+    const std::string list = GameRequest(GameBody({GameEntry(4711, "Elf", RecentSeconds())}));
+    // Pages and files share one bucket...
+    EXPECT_EQ(Status(Exchange(server.Port(), Request("GET", "/", ""))), 200);
+    EXPECT_EQ(Status(Exchange(server.Port(), Request("GET", "/schrift/Vollkorn-Bold.ttf", ""))),
+              200);
+    EXPECT_EQ(Status(Exchange(server.Port(), Request("HEAD", "/", ""))), 200);
+    EXPECT_EQ(Status(Exchange(server.Port(), Request("GET", "/", ""))), 429);
+    // ...and the game's submissions have their own.
+    for (int submission = 0; submission < 3; ++submission)
+        EXPECT_EQ(Status(Exchange(server.Port(), list)), 200) << submission;
+    const std::string limited = Exchange(server.Port(), list);
+    EXPECT_EQ(Status(limited), 429);
+    EXPECT_TRUE(HasBanner(limited)) << limited;
+}
+
 TEST(ServerSockets, DropsAClientThatTricklesItsRequestAtTheDeadline) {
     TServerSettings settings = RunningServer::TestSettings();
     settings.RequestMillis = 200;
