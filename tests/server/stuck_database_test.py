@@ -51,6 +51,7 @@ def timed(what, request):
     start = time.monotonic()
     reply = request()
     took = time.monotonic() - start
+    print(f"{what}: {took * 1000:.0f} ms", flush=True)
     check(took < GAME_WAITS, f"{what}: answered after {took:.1f} s")
     return reply
 
