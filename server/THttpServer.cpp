@@ -11,6 +11,7 @@
 
 #include "server/TCachedStore.h"
 #include "server/TEntryWriter.h"
+#include "server/TGameReply.h"
 #include "server/THttpSession.h"
 #include "server/THttpWorker.h"
 #include "server/TStoreUpkeep.h"
@@ -23,6 +24,8 @@ namespace {
 // How often the store's upkeep runs. Often enough that SQLite's log stays a few megabytes
 // at the most the server can write; each round with nothing to copy costs a few system calls.
 constexpr int UPKEEP_MILLIS = 250;
+// What the head of a 503 to the game may take of its one segment, as for the game's replies.
+constexpr size_t TURNED_AWAY_HEAD_BUDGET = 200;
 
 } // namespace
 
@@ -59,13 +62,25 @@ void THttpServer::TImpl::Accept(size_t at) {
 
 void THttpServer::TImpl::Accepted(tcp::socket socket, THttpWorker& worker) {
     const TServerSettings& settings = Shared->Settings;
-    bool turnAway = false;
-    if (Shared->Open >= settings.MaxConnections) {
+    boost::system::error_code error;
+    const tcp::endpoint peer = socket.remote_endpoint(error);
+    if (error) return; // gone already
+    // The trusted proxy speaks for everyone behind it: its connections count only in the
+    // total.
+    std::string counted = TAddressCounts::Key(peer.address());
+    if (!settings.TrustedProxy.empty() &&
+        (counted == settings.TrustedProxy || peer.address().to_string() == settings.TrustedProxy))
+        counted.clear();
+    bool turnAway = Shared->Open >= settings.MaxConnections;
+    if (!turnAway && !counted.empty() && !Shared->Addresses.Enter(counted, settings.MaxPerAddress))
+        turnAway = true;
+    if (turnAway) {
+        counted.clear();
         // Told why in a 503 while there is room for that too; past it, just closed.
         if (Shared->Turned >= settings.MaxConnections) return;
-        turnAway = true;
     }
-    std::make_shared<THttpSession>(std::move(socket), worker, turnAway)->Start();
+    std::make_shared<THttpSession>(std::move(socket), worker, turnAway, std::move(counted))
+        ->Start();
 }
 
 THttpServer::THttpServer() : Impl(std::make_unique<TImpl>()) {}
@@ -84,6 +99,13 @@ bool THttpServer::Start(const TServerSettings& requested, const TStoreOpener& op
         settings.TrustedProxy = asio::ip::make_address(settings.TrustedProxy, code).to_string();
     }
     Impl->Shared = std::make_unique<TServerShared>(settings);
+    Impl->Shared->LastGameTable = [&memory = Impl->Memory] {
+        std::vector<TStoredEntry> rows;
+        memory.Table.LastGood(rows);
+        // The table page's longer table is kept in the same place.
+        if (rows.size() > size_t(GAME_REPLY_ROWS)) rows.resize(size_t(GAME_REPLY_ROWS));
+        return TGameReply::Body(rows, GAME_REPLY_MAX_BYTES - TURNED_AWAY_HEAD_BUDGET);
+    };
     if (Impl->Shared->Game && !Impl->Shared->Game->Check(error)) return false;
     std::unique_ptr<TScoreStore> writing = openStore(error);
     if (!writing) return false;

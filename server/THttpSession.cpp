@@ -1,5 +1,6 @@
 #include "server/THttpSession.h"
 
+#include <algorithm>
 #include <ctime>
 #include <mutex>
 #include <sstream>
@@ -35,6 +36,9 @@ constexpr size_t DRAIN_LIMIT = 4 * 1024;
 // linger bound: it gets a millisecond more for every so many bytes, so that a client reading
 // slower than 16 KB/s is let go.
 constexpr size_t SLOW_CLIENT_BYTES_PER_MILLI = 16;
+// How long a turned-away connection is read, to see whether it is the game's: the game
+// sends its request at once, and a turned-away connection must not hold its slot long.
+constexpr int TURNED_AWAY_MILLIS = 1000;
 
 int64_t SteadyMillis() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -74,9 +78,11 @@ const TWebAnswer& FixedGameAnswer() {
 
 } // namespace
 
-THttpSession::THttpSession(tcp::socket socket, THttpWorker& worker, bool turnAway)
+THttpSession::THttpSession(tcp::socket socket, THttpWorker& worker, bool turnAway,
+                           std::string counted)
     : Socket(std::move(socket)), Deadline(Socket.get_executor()), Worker(worker),
-      TurnedAway(turnAway), Began(std::chrono::steady_clock::now()), Buffer(BUFFER_LIMIT) {
+      TurnedAway(turnAway), Counted(std::move(counted)), Began(std::chrono::steady_clock::now()),
+      Buffer(BUFFER_LIMIT) {
     (turnAway ? Worker.Shared.Turned : Worker.Shared.Open)++;
     Parser.header_limit(std::uint32_t(HEADER_LIMIT));
     Parser.body_limit(BODY_LIMIT);
@@ -90,6 +96,7 @@ THttpSession::THttpSession(tcp::socket socket, THttpWorker& worker, bool turnAwa
 
 THttpSession::~THttpSession() {
     MarkWaiting(false);
+    if (!Counted.empty()) Worker.Shared.Addresses.Leave(Counted);
     (TurnedAway ? Worker.Shared.Turned : Worker.Shared.Open)--;
 }
 
@@ -133,13 +140,11 @@ void THttpSession::Arm(int millis) {
 }
 
 void THttpSession::Start() {
-    if (TurnedAway) {
-        Send(Refusal(503, "too many connections"), "-", "-");
-        return;
-    }
     // One deadline for the whole request: a client that trickles a byte at a time cannot
-    // hold a connection longer than a fast one.
-    Arm(Worker.Shared.Settings.RequestMillis);
+    // hold a connection longer than a fast one; the headers have a shorter one of their own
+    // (see OnDeadline). A turned-away one has only a moment.
+    const TServerSettings& settings = Worker.Shared.Settings;
+    Arm(TurnedAway ? TURNED_AWAY_MILLIS : std::min(settings.HeaderMillis, settings.RequestMillis));
     // A client sends its request with the connection, so it has mostly arrived by now: read
     // what is there without waiting, and answer at once, instead of a round through the
     // thread's queue of handlers for each step. Only what is still missing is waited for.
@@ -159,6 +164,16 @@ void THttpSession::Start() {
 }
 
 void THttpSession::OnDeadline() {
+    if (Phase == TPhase::Reading && !TurnedAway && Parser.is_header_done()) {
+        // The headers came in time: what is left of the whole request's deadline.
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            Began + std::chrono::milliseconds(Worker.Shared.Settings.RequestMillis) -
+            std::chrono::steady_clock::now());
+        if (left.count() > 0) {
+            Arm(int(left.count()));
+            return;
+        }
+    }
     if (Phase == TPhase::Reading) {
         TimedOut = true;
         beast::error_code ignored;
@@ -199,6 +214,10 @@ void THttpSession::OnRead(beast::error_code error) {
         return;
     }
     Phase = TPhase::Answering;
+    if (TurnedAway) {
+        AnswerTurnedAway(error);
+        return;
+    }
     if (TimedOut) {
         Send(Refusal(408, "the request took too long"), "-", "-");
         return;
@@ -237,6 +256,19 @@ void THttpSession::OnRead(beast::error_code error) {
             : Route(request, Worker.Exchange, *Worker.Store, Worker.Shared.Game.get(),
                     int64_t(std::time(nullptr)), SteadyMillis());
     Send(answer, request.Method, request.Path);
+}
+
+void THttpSession::AnswerTurnedAway(beast::error_code error) {
+    TWebAnswer answer = Refusal(503, "too many connections");
+    if (!error && !TimedOut) {
+        const TWebRequest request = Request();
+        if (request.Method == "POST" && request.Path == GAME_PATH) {
+            answer.Body = Worker.Shared.LastGameTable ? Worker.Shared.LastGameTable() : "";
+            Send(answer, request.Method, request.Path);
+            return;
+        }
+    }
+    Send(answer, "-", "-");
 }
 
 void THttpSession::AnswerGame(const TWebRequest& request) {

@@ -25,8 +25,10 @@
 class THttpSession : public std::enable_shared_from_this<THttpSession> {
   public:
     // Counts itself among the open connections (or, with `turnAway`, among those only told
-    // 503) until it ends.
-    THttpSession(boost::asio::ip::tcp::socket socket, THttpWorker& worker, bool turnAway);
+    // 503) until it ends; it leaves the count of its client's address under `counted`
+    // (entered by whoever made it; "" for none).
+    THttpSession(boost::asio::ip::tcp::socket socket, THttpWorker& worker, bool turnAway,
+                 std::string counted);
     ~THttpSession();
     THttpSession(const THttpSession&) = delete;
     THttpSession& operator=(const THttpSession&) = delete;
@@ -45,6 +47,8 @@ class THttpSession : public std::enable_shared_from_this<THttpSession> {
     void MarkWaiting(bool waiting);
     void OnDeadline();
     void OnRead(boost::beast::error_code error);
+    // A turned-away request: the game's POST gets 503 with the last good table, the rest 503.
+    void AnswerTurnedAway(boost::beast::error_code error);
     // The game's POST: judged here, its new entries stored by the server's writer, answered
     // back on this session's thread when they are.
     void AnswerGame(const TWebRequest& request);
@@ -62,6 +66,7 @@ class THttpSession : public std::enable_shared_from_this<THttpSession> {
     boost::asio::steady_timer Deadline;
     THttpWorker& Worker;
     const bool TurnedAway;
+    const std::string Counted;
     const std::chrono::steady_clock::time_point Began;
     std::string Peer;   // the connection's other end
     std::string Client; // who the request is from: the peer, or whom the trusted proxy names

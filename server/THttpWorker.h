@@ -3,13 +3,16 @@
 // the state all threads share (settings, rate limit, connection counts, the browser game's
 // files).
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_set>
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 
+#include "server/TAddressCounts.h"
 #include "server/TGameFiles.h"
 #include "server/TRateLimit.h"
 #include "server/TScoreExchange.h"
@@ -27,6 +30,10 @@ struct TServerShared {
     std::atomic<int> Open{0};               // sessions that read a request
     std::atomic<int> Turned{0};             // sessions that only say 503
     std::atomic<uint64_t> Written{0};       // replies written whole
+    TAddressCounts Addresses;               // the open sessions' clients, counted per address
+    // The game's whole reply body of the last good table, for a game turned away: its player
+    // still sees a table.
+    std::function<std::string()> LastGameTable;
 };
 
 class TEntryWriter;

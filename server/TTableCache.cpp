@@ -19,6 +19,7 @@ void TTableCache::Put(int count, const std::vector<TStoredEntry>& rows, int64_t 
     const std::lock_guard<std::mutex> hold(Lock);
     if (generation != Writes) return;
     Kept = true;
+    EverKept = true;
     KeptCount = count;
     KeptAt = readMillis;
     Rows = rows;
@@ -45,4 +46,10 @@ void TTableCache::Drop() {
     const std::lock_guard<std::mutex> hold(Lock);
     ++Writes;
     Kept = false;
+}
+
+bool TTableCache::LastGood(std::vector<TStoredEntry>& rows) const {
+    const std::lock_guard<std::mutex> hold(Lock);
+    rows = EverKept ? Rows : std::vector<TStoredEntry>();
+    return EverKept;
 }

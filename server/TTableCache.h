@@ -27,6 +27,8 @@ class TTableCache {
     void Stored(const std::vector<TStoredEntry>& entries);
     // Drops the kept table.
     void Drop();
+    // The rows last kept, however old and also after a drop; false before any were kept.
+    bool LastGood(std::vector<TStoredEntry>& rows) const;
 
   private:
     const int64_t MaxAge;
@@ -36,4 +38,5 @@ class TTableCache {
     int KeptCount = 0;
     int64_t KeptAt = 0;
     std::vector<TStoredEntry> Rows;
+    bool EverKept = false; // Rows stay after a drop, for LastGood
 };
