@@ -33,9 +33,15 @@ constexpr size_t BUFFER_LIMIT = HEADER_LIMIT + BODY_LIMIT + 1024;
 // are 6 bytes; a client that keeps sending gets its reset.
 constexpr size_t DRAIN_LIMIT = 4 * 1024;
 // The write of a large file (the browser game's module, a few MB) may take longer than the
-// linger bound: it gets a millisecond more for every so many bytes, so that a client reading
-// slower than 16 KB/s is let go.
-constexpr size_t SLOW_CLIENT_BYTES_PER_MILLI = 16;
+// linger bound, as long as it moves: at every look, so many milliseconds apart, at least so
+// many bytes more must have left, or the client (reading slower than 16 KB/s, or not at all)
+// is let go. Measured as progress, not against the file's size: a client that stops reading
+// is let go within seconds whatever the file.
+constexpr int PROGRESS_MILLIS = 2000;
+constexpr size_t PROGRESS_BYTES = 32 * 1024;
+// What a large file still being written gets once the server stops: well inside the 15 s a
+// service manager waits before it kills.
+constexpr int STOP_GRACE_MILLIS = 3000;
 // How long a turned-away connection is read, to see whether it is the game's: the game
 // sends its request at once, and a turned-away connection must not hold its slot long.
 constexpr int TURNED_AWAY_MILLIS = 1000;
@@ -96,6 +102,7 @@ THttpSession::THttpSession(tcp::socket socket, THttpWorker& worker, bool turnAwa
 
 THttpSession::~THttpSession() {
     MarkWaiting(false);
+    MarkSending(false);
     if (!Counted.empty()) Worker.Shared.Addresses.Leave(Counted);
     (TurnedAway ? Worker.Shared.Turned : Worker.Shared.Open)--;
 }
@@ -111,14 +118,32 @@ void THttpSession::MarkWaiting(bool waiting) {
     }
 }
 
+void THttpSession::MarkSending(bool sending) {
+    if (sending == InSending) return;
+    InSending = sending;
+    std::lock_guard lock(Worker.WaitingLock);
+    if (sending) {
+        Worker.Sending.insert(this);
+    } else {
+        Worker.Sending.erase(this);
+    }
+}
+
 void THttpSession::CloseUnused(THttpWorker& worker) {
-    std::vector<std::shared_ptr<THttpSession>> waiting;
+    std::vector<std::shared_ptr<THttpSession>> waiting, sending;
     {
         std::lock_guard lock(worker.WaitingLock);
         // One whose last owner is letting it go just now needs nothing more.
         for (THttpSession* session : worker.Waiting) {
             if (auto alive = session->weak_from_this().lock()) waiting.push_back(std::move(alive));
         }
+        for (THttpSession* session : worker.Sending) {
+            if (auto alive = session->weak_from_this().lock()) sending.push_back(std::move(alive));
+        }
+    }
+    for (const auto& session : sending) {
+        session->Stopping = true;
+        session->Arm(STOP_GRACE_MILLIS);
     }
     for (const auto& session : waiting) {
         // Bytes that have arrived but wait in the system for the next read count as sent.
@@ -174,6 +199,16 @@ void THttpSession::OnDeadline() {
             return;
         }
     }
+    if (InSending && !Stopping) {
+        const size_t sent = HeadSent + KeptSent;
+        if (sent - SentAtCheck >= PROGRESS_BYTES) {
+            SentAtCheck = sent;
+            Arm(PROGRESS_MILLIS);
+            return;
+        }
+        Answered.Note = "the client reads too slowly";
+    }
+    if (InSending && Stopping) Answered.Note = "the server stops";
     if (Phase == TPhase::Reading) {
         TimedOut = true;
         beast::error_code ignored;
@@ -318,13 +353,21 @@ void THttpSession::Send(const TWebAnswer& answer, const std::string& method,
     LogPath = path;
     Answered = answer;
     const size_t kept = withBody && answer.KeptBody ? answer.KeptBody->size() : 0;
-    // Writing and the gentle close together have the linger bound and no more (a large file
-    // a little more, see above).
-    Arm(Worker.Shared.Settings.LingerMillis + int(kept / SLOW_CLIENT_BYTES_PER_MILLI));
+    if (kept > 0) {
+        // Head and kept bytes gathered into the writes from where they lie; the gentle close
+        // gets its linger bound once they are out.
+        HeadSent = KeptSent = SentAtCheck = 0;
+        MarkSending(true);
+        Arm(PROGRESS_MILLIS);
+        WriteKept();
+        return;
+    }
+    // Writing and the gentle close together have the linger bound and no more.
+    Arm(Worker.Shared.Settings.LingerMillis);
     const auto written = [self = shared_from_this()](beast::error_code error, size_t) {
         self->OnWritten(error);
     };
-    if (kept == 0 && Socket.non_blocking()) {
+    if (Socket.non_blocking()) {
         // Mostly all of it fits into the socket's buffer at once; the rest goes when it can.
         beast::error_code error;
         const size_t sent = asio::write(Socket, asio::buffer(Out), error);
@@ -334,14 +377,32 @@ void THttpSession::Send(const TWebAnswer& answer, const std::string& method,
         }
         Out.erase(0, sent);
     }
-    if (kept > 0) {
-        // Head and kept bytes gathered into one write from where they lie.
-        const std::array<asio::const_buffer, 2> pieces{asio::buffer(Out),
-                                                       asio::buffer(*Answered.KeptBody)};
-        asio::async_write(Socket, pieces, written);
-    } else {
-        asio::async_write(Socket, asio::buffer(Out), written);
+    asio::async_write(Socket, asio::buffer(Out), written);
+}
+
+void THttpSession::WriteKept() {
+    const std::string& kept = *Answered.KeptBody;
+    if (HeadSent == Out.size() && KeptSent == kept.size()) {
+        MarkSending(false);
+        Arm(Worker.Shared.Settings.LingerMillis);
+        OnWritten({});
+        return;
     }
+    const std::array<asio::const_buffer, 2> pieces{
+        asio::buffer(Out.data() + HeadSent, Out.size() - HeadSent),
+        asio::buffer(kept.data() + KeptSent, kept.size() - KeptSent)};
+    Socket.async_write_some(
+        pieces, [self = shared_from_this()](beast::error_code error, size_t sent) {
+            const size_t ofHead = std::min(sent, self->Out.size() - self->HeadSent);
+            self->HeadSent += ofHead;
+            self->KeptSent += sent - ofHead;
+            if (error || self->Phase == TPhase::Closed) {
+                self->MarkSending(false);
+                self->OnWritten(error ? error : asio::error::operation_aborted);
+                return;
+            }
+            self->WriteKept();
+        });
 }
 
 void THttpSession::OnWritten(beast::error_code error) {

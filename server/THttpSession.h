@@ -36,7 +36,8 @@ class THttpSession : public std::enable_shared_from_this<THttpSession> {
     // On the worker's thread: reads the request, or at once says 503 when turned away.
     void Start();
     // On the worker's thread, once the server stops: closes the worker's sessions whose
-    // client has not sent a byte; a request already begun is still read and answered.
+    // client has not sent a byte; a request already begun is still read and answered. A
+    // large file being written gets a few seconds more to reach its client.
     static void CloseUnused(THttpWorker& worker);
 
   private:
@@ -45,6 +46,10 @@ class THttpSession : public std::enable_shared_from_this<THttpSession> {
     void Arm(int millis);
     // Enters or leaves the worker's sessions waiting for their request.
     void MarkWaiting(bool waiting);
+    void MarkSending(bool sending);
+    // A kept body goes out a piece at a time, each write what the socket takes, so that its
+    // progress can be watched.
+    void WriteKept();
     void OnDeadline();
     void OnRead(boost::beast::error_code error);
     // A turned-away request: the game's POST gets 503 with the last good table, the rest 503.
@@ -74,6 +79,10 @@ class THttpSession : public std::enable_shared_from_this<THttpSession> {
     bool TimedOut = false;
     bool Unused = false;    // closed by the stop before its client sent anything
     bool InWaiting = false; // among the worker's waiting sessions
+    bool InSending = false; // among the worker's sessions writing a kept body
+    bool Stopping = false;  // the server stops: a kept body has only its grace left
+    size_t HeadSent = 0, KeptSent = 0;
+    size_t SentAtCheck = 0; // head and kept bytes written at the last look at the progress
     boost::beast::flat_buffer Buffer;
     boost::beast::http::request_parser<boost::beast::http::string_body> Parser;
     std::string Out;

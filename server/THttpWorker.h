@@ -55,4 +55,7 @@ struct THttpWorker {
     // their deadline (a browser opens spare connections it may never use).
     std::mutex WaitingLock;
     std::unordered_set<THttpSession*> Waiting;
+    // Sessions writing a large file (under WaitingLock too): a stop gives them a few seconds
+    // more, not the minutes a slow client could take.
+    std::unordered_set<THttpSession*> Sending;
 };
