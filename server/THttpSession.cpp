@@ -4,15 +4,18 @@
 #include <ctime>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
+#include <boost/beast/core/string.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
 
+#include "server/LogText.h"
 #include "server/ServerLog.h"
 #include "server/TEntryWriter.h"
 #include "server/TGameReply.h"
@@ -45,6 +48,7 @@ constexpr int STOP_GRACE_MILLIS = 3000;
 // How long a turned-away connection is read, to see whether it is the game's: the game
 // sends its request at once, and a turned-away connection must not hold its slot long.
 constexpr int TURNED_AWAY_MILLIS = 1000;
+constexpr std::string_view HEAD_END = "\r\n\r\n";
 
 int64_t SteadyMillis() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -64,6 +68,21 @@ TWebAnswer Refusal(int status, std::string note) {
     answer.Status = status;
     answer.Note = std::move(note);
     return answer;
+}
+
+// Why a request that parsed is refused all the same ("" when it is not): shapes that a proxy
+// in front could read otherwise than we do, so that a request could hide in another one.
+std::string ShapeFault(const http::request<http::string_body>& message) {
+    const auto codings = message.find(http::field::transfer_encoding);
+    if (codings != message.end()) {
+        if (message.find(http::field::content_length) != message.end())
+            return "Transfer-Encoding with Content-Length";
+        if (!beast::iequals(codings->value(), "chunked"))
+            return "a Transfer-Encoding other than chunked";
+    }
+    if (message.version() >= 11 && message.find(http::field::host) == message.end())
+        return "no Host";
+    return "";
 }
 
 // What --fixed-reply answers the game's POST: a table of ten rows of the usual length, made
@@ -173,9 +192,76 @@ void THttpSession::Start() {
     // A client sends its request with the connection, so it has mostly arrived by now: read
     // what is there without waiting, and answer at once, instead of a round through the
     // thread's queue of handlers for each step. Only what is still missing is waited for.
+    // First the headers whole, as they came (see OnHead).
     beast::error_code now;
     Socket.non_blocking(true, now);
-    if (!now) {
+    ReadHead();
+}
+
+void THttpSession::ReadHead() {
+    for (;;) {
+        const std::string_view got(static_cast<const char*>(Buffer.data().data()), Buffer.size());
+        const size_t end = got.find(HEAD_END, HeadScanned);
+        if (end != std::string_view::npos) {
+            OnHead({}, end + HEAD_END.size());
+            return;
+        }
+        HeadScanned = got.size() < HEAD_END.size() ? 0 : got.size() - HEAD_END.size() + 1;
+        if (Buffer.size() >= Buffer.max_size()) {
+            OnHead(asio::error::not_found, 0);
+            return;
+        }
+        const auto space =
+            Buffer.prepare(std::min<size_t>(4096, Buffer.max_size() - Buffer.size()));
+        if (Socket.non_blocking()) {
+            // What has arrived is read at once, without a round through the thread's queue.
+            beast::error_code now;
+            const size_t read = Socket.read_some(space, now);
+            if (!now) {
+                Buffer.commit(read);
+                continue;
+            }
+            if (now != asio::error::would_block) {
+                OnHead(now, 0);
+                return;
+            }
+        }
+        MarkWaiting(true);
+        Socket.async_read_some(space,
+                               [self = shared_from_this()](beast::error_code error, size_t read) {
+                                   self->Buffer.commit(read);
+                                   if (error) {
+                                       self->OnHead(error, 0);
+                                   } else {
+                                       self->ReadHead();
+                                   }
+                               });
+        return;
+    }
+}
+
+void THttpSession::OnHead(beast::error_code error, size_t size) {
+    if (error == asio::error::not_found) {
+        // The buffer is full and the headers have not ended.
+        OnRead(http::error::header_limit);
+        return;
+    }
+    if (error) {
+        OnRead(error);
+        return;
+    }
+    // A header line that goes on in the next one (obs-fold) is refused, not joined: a proxy
+    // in front may read it otherwise than the parser, and no client of ours sends one.
+    const std::string_view head(static_cast<const char*>(Buffer.data().data()), size);
+    if (head.find("\r\n ") < size - 2 || head.find("\r\n\t") < size - 2) {
+        MarkWaiting(false);
+        Deadline.cancel();
+        Phase = TPhase::Answering;
+        Send(Refusal(400, "a folded header line"), "-", "-");
+        return;
+    }
+    beast::error_code now;
+    if (Socket.non_blocking()) {
         http::read(Socket, Buffer, Parser, now);
         if (now != asio::error::would_block) {
             OnRead(now);
@@ -185,7 +271,7 @@ void THttpSession::Start() {
     MarkWaiting(true);
     http::async_read(
         Socket, Buffer, Parser,
-        [self = shared_from_this()](beast::error_code error, size_t) { self->OnRead(error); });
+        [self = shared_from_this()](beast::error_code read, size_t) { self->OnRead(read); });
 }
 
 void THttpSession::OnDeadline() {
@@ -276,6 +362,11 @@ void THttpSession::OnRead(beast::error_code error) {
         // The client went away before its request was whole: nobody to answer.
         Log("-", "-", "dropped (" + error.message() + ")", nullptr);
         Close();
+        return;
+    }
+    const std::string shape = ShapeFault(Parser.get());
+    if (!shape.empty()) {
+        Send(Refusal(400, shape), "-", "-");
         return;
     }
     const TWebRequest request = Request();
@@ -447,12 +538,13 @@ void THttpSession::Log(const std::string& method, const std::string& path,
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - Began)
                             .count();
-    std::string line = Client + " " + method + " " + path;
+    // Every value a client chose is bounded and made printable.
+    std::string line = LogText(Client) + " " + LogText(method) + " " + LogText(path);
     if (answer && method == "POST" && path == GAME_PATH) {
         line += " entries " + std::to_string(answer->Received) + " stored " +
                 std::to_string(answer->Stored) + " refused " + std::to_string(answer->Refused);
     }
-    line += " status " + status + " " + std::to_string(millis) + " ms";
-    if (answer && !answer->Note.empty()) line += " (" + answer->Note + ")";
+    line += " status " + LogText(status) + " " + std::to_string(millis) + " ms";
+    if (answer && !answer->Note.empty()) line += " (" + LogText(answer->Note) + ")";
     LogLine(line);
 }

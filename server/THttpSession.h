@@ -51,6 +51,10 @@ class THttpSession : public std::enable_shared_from_this<THttpSession> {
     // progress can be watched.
     void WriteKept();
     void OnDeadline();
+    // The request line and headers have arrived (`size` bytes of Buffer): refuses a folded
+    // header line, which the parser would quietly join, and reads the rest.
+    void OnHead(boost::beast::error_code error, size_t size);
+    void ReadHead();
     void OnRead(boost::beast::error_code error);
     // A turned-away request: the game's POST gets 503 with the last good table, the rest 503.
     void AnswerTurnedAway(boost::beast::error_code error);
@@ -90,4 +94,5 @@ class THttpSession : public std::enable_shared_from_this<THttpSession> {
     TWebAnswer Answered;
     std::array<char, 1024> Scrap{};
     size_t Drained = 0;
+    size_t HeadScanned = 0; // of Buffer, looked through for the headers' end
 };

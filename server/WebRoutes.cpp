@@ -61,9 +61,10 @@ TWebAnswer Route(const TWebRequest& request, TScoreExchange& exchange, TScoreSto
     const bool linkGame = game != nullptr;
     if (request.Method == "GET" || request.Method == "HEAD")
         return AnswerGet(request.Path, store, linkGame, nowSeconds);
-    TWebAnswer answer = AnswerGet(request.Path, store, linkGame, nowSeconds);
-    if (answer.Status == 404) return answer;
-    answer = Refusal(405, "pages take only GET and HEAD");
+    // Only whether there is a page here: OPTIONS or TRACE must not cost a rendering.
+    if (request.Path != "/" && !FindWebAsset(request.Path))
+        return Refusal(404, "no page at " + request.Path);
+    TWebAnswer answer = Refusal(405, "pages take only GET and HEAD");
     answer.Allow = "GET, HEAD";
     return answer;
 }
