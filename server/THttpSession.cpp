@@ -16,6 +16,7 @@
 #include <boost/beast/http/write.hpp>
 
 #include "server/LogText.h"
+#include "server/ReplyHeaders.h"
 #include "server/ServerLog.h"
 #include "server/TEntryWriter.h"
 #include "server/TGameReply.h"
@@ -423,6 +424,11 @@ void THttpSession::Send(const TWebAnswer& answer, const std::string& method,
     http::response<http::empty_body> head{http::int_to_status(unsigned(answer.Status)), 11};
     head.set(http::field::content_type, answer.ContentType);
     head.set(http::field::connection, "close");
+    // The game's POST (also one turned away) carries only the short ones: its reply is one
+    // segment.
+    for (const auto& [name, value] :
+         ReplyHeaders(path, path == GAME_PATH && method == "POST", std::time(nullptr)))
+        head.set(name, value);
     if (!answer.Allow.empty()) head.set(http::field::allow, answer.Allow);
     if (!answer.CacheControl.empty()) head.set(http::field::cache_control, answer.CacheControl);
     if (!answer.ETag.empty()) head.set(http::field::etag, answer.ETag);
