@@ -1,16 +1,23 @@
 #include "server/THttpServer.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 
+#include "server/ServerLog.h"
 #include "server/TCachedStore.h"
 #include "server/TEntryWriter.h"
+#include "server/TGameReply.h"
 #include "server/THttpSession.h"
 #include "server/THttpWorker.h"
 #include "server/TStoreUpkeep.h"
@@ -24,6 +31,33 @@ namespace {
 // How often the store's upkeep runs. Often enough that SQLite's log stays a few megabytes
 // at the most the server can write; each round with nothing to copy costs a few system calls.
 constexpr int UPKEEP_MILLIS = 250;
+// How long accepting waits when the process is out of file descriptors: the connection stays
+// in the listening queue meanwhile, and retrying at once would only spin.
+constexpr int OUT_OF_FILES_MILLIS = 100;
+
+// What --max-connections can be with the file descriptors the process may open: each
+// connection takes one, and as many again may be turned away with a 503. The rest is kept
+// for standard input and output, the listening sockets, each thread's io and store (an
+// SQLite store opens its file, its log and its shared memory) and the browser game's files
+// (opened one folder below the other).
+int ConnectionsAllowed(int threads) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return INT32_MAX;
+    // The usual soft limit (1024) is far below the hard one: take what is allowed.
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+    }
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > rlim_t(INT32_MAX)) return INT32_MAX;
+    const int64_t reserved = 16 + int64_t(threads) * 12;
+    return int(std::max<int64_t>(1, (int64_t(limit.rlim_cur) - reserved) / 2));
+}
+
+bool IsOutOfFiles(const boost::system::error_code& error) {
+    return error == asio::error::no_descriptors || error.value() == ENFILE ||
+           error == asio::error::no_buffer_space || error == asio::error::no_memory;
+}
 
 } // namespace
 
@@ -40,6 +74,8 @@ struct THttpServer::TImpl {
     // One per worker, each on the same listening socket: a worker takes the connections it
     // has time for, and one that is held up leaves them to the others.
     std::vector<std::unique_ptr<tcp::acceptor>> Acceptors;
+    std::vector<std::unique_ptr<asio::steady_timer>> Pauses; // each acceptor's, see Accept
+    std::atomic<bool> OutOfFiles{false}; // said once when it begins, once when it ends
     std::vector<std::thread> Threads;
     uint16_t Port = 0;
     std::atomic<bool> Stopping{false};
@@ -53,22 +89,47 @@ void THttpServer::TImpl::Accept(size_t at) {
     // the session runs on that worker's thread, beside that worker's store.
     Acceptors[at]->async_accept([this, at](boost::system::error_code error, tcp::socket socket) {
         if (error == asio::error::operation_aborted || Stopping) return;
+        if (IsOutOfFiles(error)) {
+            if (!OutOfFiles.exchange(true)) {
+                LogLine("glitzerpost-server: out of file descriptors (" + error.message() +
+                        "): new connections wait until some close");
+            }
+            Pauses[at]->expires_after(std::chrono::milliseconds(OUT_OF_FILES_MILLIS));
+            Pauses[at]->async_wait([this, at](boost::system::error_code waited) {
+                if (!waited && !Stopping) Accept(at);
+            });
+            return;
+        }
+        if (!error && OutOfFiles.exchange(false))
+            LogLine("glitzerpost-server: file descriptors free again, accepting");
         if (!error) Accepted(std::move(socket), *Workers[at]);
-        // A failed accept (no file descriptors left, a client gone already, another worker
-        // faster) ends only that connection.
+        // A failed accept (a client gone already, another worker faster) ends only that
+        // connection.
         Accept(at);
     });
 }
 
 void THttpServer::TImpl::Accepted(tcp::socket socket, THttpWorker& worker) {
     const TServerSettings& settings = Shared->Settings;
-    bool turnAway = false;
-    if (Shared->Open >= settings.MaxConnections) {
+    boost::system::error_code error;
+    const tcp::endpoint peer = socket.remote_endpoint(error);
+    if (error) return; // gone already
+    // The trusted proxy speaks for everyone behind it: its connections count only in the
+    // total.
+    std::string counted = TAddressCounts::Key(peer.address());
+    if (!settings.TrustedProxy.empty() &&
+        (counted == settings.TrustedProxy || peer.address().to_string() == settings.TrustedProxy))
+        counted.clear();
+    bool turnAway = Shared->Open >= settings.MaxConnections;
+    if (!turnAway && !counted.empty() && !Shared->Addresses.Enter(counted, settings.MaxPerAddress))
+        turnAway = true;
+    if (turnAway) {
+        counted.clear();
         // Told why in a 503 while there is room for that too; past it, just closed.
         if (Shared->Turned >= settings.MaxConnections) return;
-        turnAway = true;
     }
-    std::make_shared<THttpSession>(std::move(socket), worker, turnAway)->Start();
+    std::make_shared<THttpSession>(std::move(socket), worker, turnAway, std::move(counted))
+        ->Start();
 }
 
 THttpServer::THttpServer() : Impl(std::make_unique<TImpl>()) {}
@@ -85,6 +146,13 @@ bool THttpServer::Start(const TServerSettings& requested, const TStoreOpener& op
     if (!settings.TrustedProxy.empty()) {
         // Compared as text with the peer's address: both in the same spelling.
         settings.TrustedProxy = asio::ip::make_address(settings.TrustedProxy, code).to_string();
+    }
+    const int allowed = ConnectionsAllowed(settings.Threads);
+    if (settings.MaxConnections > allowed) {
+        LogLine("glitzerpost-server: --max-connections " + std::to_string(settings.MaxConnections) +
+                " lowered to " + std::to_string(allowed) +
+                ": no more file descriptors allowed (ulimit -n, LimitNOFILE)");
+        settings.MaxConnections = allowed;
     }
     Impl->Shared = std::make_unique<TServerShared>(settings);
     if (Impl->Shared->Game && !Impl->Shared->Game->Check(error)) return false;
@@ -138,6 +206,8 @@ bool THttpServer::Start(const TServerSettings& requested, const TStoreOpener& op
         }
         Impl->Acceptors.push_back(std::move(acceptor));
     }
+    for (auto& worker : Impl->Workers)
+        Impl->Pauses.push_back(std::make_unique<asio::steady_timer>(worker->Io));
     for (size_t at = 0; at < Impl->Workers.size(); ++at) Impl->Accept(at);
     for (auto& worker : Impl->Workers) Impl->Threads.emplace_back([&io = worker->Io] { io.run(); });
     return true;
@@ -164,6 +234,7 @@ void THttpServer::Stop() {
         asio::post(Impl->Workers[at]->Io, [impl = Impl.get(), at] {
             boost::system::error_code ignored;
             if (at < impl->Acceptors.size()) impl->Acceptors[at]->close(ignored);
+            if (at < impl->Pauses.size()) impl->Pauses[at]->cancel();
             THttpSession::CloseUnused(*impl->Workers[at]);
             impl->Workers[at]->Work.reset();
         });

@@ -1,16 +1,21 @@
 #include "server/THttpSession.h"
 
+#include <algorithm>
 #include <ctime>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
+#include <boost/beast/core/string.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
 
+#include "server/LogText.h"
+#include "server/ReplyHeaders.h"
 #include "server/ServerLog.h"
 #include "server/TEntryWriter.h"
 #include "server/TGameReply.h"
@@ -31,9 +36,19 @@ constexpr size_t BUFFER_LIMIT = HEADER_LIMIT + BODY_LIMIT + 1024;
 // are 6 bytes; a client that keeps sending gets its reset.
 constexpr size_t DRAIN_LIMIT = 4 * 1024;
 // The write of a large file (the browser game's module, a few MB) may take longer than the
-// linger bound: it gets a millisecond more for every so many bytes, so that a client reading
-// slower than 16 KB/s is let go.
-constexpr size_t SLOW_CLIENT_BYTES_PER_MILLI = 16;
+// linger bound, as long as it moves: at every look, so many milliseconds apart, at least so
+// many bytes more must have left, or the client (reading slower than 16 KB/s, or not at all)
+// is let go. Measured as progress, not against the file's size: a client that stops reading
+// is let go within seconds whatever the file.
+constexpr int PROGRESS_MILLIS = 2000;
+constexpr size_t PROGRESS_BYTES = 32 * 1024;
+// What a large file still being written gets once the server stops: well inside the 15 s a
+// service manager waits before it kills.
+constexpr int STOP_GRACE_MILLIS = 3000;
+// How long a turned-away connection is read, to see whether it is the game's: the game
+// sends its request at once, and a turned-away connection must not hold its slot long.
+constexpr int TURNED_AWAY_MILLIS = 1000;
+constexpr std::string_view HEAD_END = "\r\n\r\n";
 // How long the game's POST waits for its entries to be stored before it is answered anyway,
 // with the table and without the word "stored": the game gives up 2 s after sending, and the
 // way back takes a little of that too.
@@ -59,6 +74,21 @@ TWebAnswer Refusal(int status, std::string note) {
     return answer;
 }
 
+// Why a request that parsed is refused all the same ("" when it is not): shapes that a proxy
+// in front could read otherwise than we do, so that a request could hide in another one.
+std::string ShapeFault(const http::request<http::string_body>& message) {
+    const auto codings = message.find(http::field::transfer_encoding);
+    if (codings != message.end()) {
+        if (message.find(http::field::content_length) != message.end())
+            return "Transfer-Encoding with Content-Length";
+        if (!beast::iequals(codings->value(), "chunked"))
+            return "a Transfer-Encoding other than chunked";
+    }
+    if (message.version() >= 11 && message.find(http::field::host) == message.end())
+        return "no Host";
+    return "";
+}
+
 // What --fixed-reply answers the game's POST: a table of ten rows of the usual length, made
 // once; the store is never asked.
 const TWebAnswer& FixedGameAnswer() {
@@ -77,9 +107,11 @@ const TWebAnswer& FixedGameAnswer() {
 
 } // namespace
 
-THttpSession::THttpSession(tcp::socket socket, THttpWorker& worker, bool turnAway)
+THttpSession::THttpSession(tcp::socket socket, THttpWorker& worker, bool turnAway,
+                           std::string counted)
     : Socket(std::move(socket)), Deadline(Socket.get_executor()), Worker(worker),
-      TurnedAway(turnAway), Began(std::chrono::steady_clock::now()), Buffer(BUFFER_LIMIT) {
+      TurnedAway(turnAway), Counted(std::move(counted)), Began(std::chrono::steady_clock::now()),
+      Buffer(BUFFER_LIMIT) {
     (turnAway ? Worker.Shared.Turned : Worker.Shared.Open)++;
     Parser.header_limit(std::uint32_t(HEADER_LIMIT));
     Parser.body_limit(BODY_LIMIT);
@@ -93,6 +125,8 @@ THttpSession::THttpSession(tcp::socket socket, THttpWorker& worker, bool turnAwa
 
 THttpSession::~THttpSession() {
     MarkWaiting(false);
+    MarkSending(false);
+    if (!Counted.empty()) Worker.Shared.Addresses.Leave(Counted);
     (TurnedAway ? Worker.Shared.Turned : Worker.Shared.Open)--;
 }
 
@@ -107,14 +141,32 @@ void THttpSession::MarkWaiting(bool waiting) {
     }
 }
 
+void THttpSession::MarkSending(bool sending) {
+    if (sending == InSending) return;
+    InSending = sending;
+    std::lock_guard lock(Worker.WaitingLock);
+    if (sending) {
+        Worker.Sending.insert(this);
+    } else {
+        Worker.Sending.erase(this);
+    }
+}
+
 void THttpSession::CloseUnused(THttpWorker& worker) {
-    std::vector<std::shared_ptr<THttpSession>> waiting;
+    std::vector<std::shared_ptr<THttpSession>> waiting, sending;
     {
         std::lock_guard lock(worker.WaitingLock);
         // One whose last owner is letting it go just now needs nothing more.
         for (THttpSession* session : worker.Waiting) {
             if (auto alive = session->weak_from_this().lock()) waiting.push_back(std::move(alive));
         }
+        for (THttpSession* session : worker.Sending) {
+            if (auto alive = session->weak_from_this().lock()) sending.push_back(std::move(alive));
+        }
+    }
+    for (const auto& session : sending) {
+        session->Stopping = true;
+        session->Arm(STOP_GRACE_MILLIS);
     }
     for (const auto& session : waiting) {
         // Bytes that have arrived but wait in the system for the next read count as sent.
@@ -139,19 +191,84 @@ void THttpSession::Arm(int millis) {
 }
 
 void THttpSession::Start() {
-    if (TurnedAway) {
-        Send(Refusal(503, "too many connections"), "-", "-");
-        return;
-    }
     // One deadline for the whole request: a client that trickles a byte at a time cannot
-    // hold a connection longer than a fast one.
-    Arm(Worker.Shared.Settings.RequestMillis);
+    // hold a connection longer than a fast one; the headers have a shorter one of their own
+    // (see OnDeadline). A turned-away one has only a moment.
+    const TServerSettings& settings = Worker.Shared.Settings;
+    Arm(TurnedAway ? TURNED_AWAY_MILLIS : std::min(settings.HeaderMillis, settings.RequestMillis));
     // A client sends its request with the connection, so it has mostly arrived by now: read
     // what is there without waiting, and answer at once, instead of a round through the
     // thread's queue of handlers for each step. Only what is still missing is waited for.
+    // First the headers whole, as they came (see OnHead).
     beast::error_code now;
     Socket.non_blocking(true, now);
-    if (!now) {
+    ReadHead();
+}
+
+void THttpSession::ReadHead() {
+    for (;;) {
+        const std::string_view got(static_cast<const char*>(Buffer.data().data()), Buffer.size());
+        const size_t end = got.find(HEAD_END, HeadScanned);
+        if (end != std::string_view::npos) {
+            OnHead({}, end + HEAD_END.size());
+            return;
+        }
+        HeadScanned = got.size() < HEAD_END.size() ? 0 : got.size() - HEAD_END.size() + 1;
+        if (Buffer.size() >= Buffer.max_size()) {
+            OnHead(asio::error::not_found, 0);
+            return;
+        }
+        const auto space =
+            Buffer.prepare(std::min<size_t>(4096, Buffer.max_size() - Buffer.size()));
+        if (Socket.non_blocking()) {
+            // What has arrived is read at once, without a round through the thread's queue.
+            beast::error_code now;
+            const size_t read = Socket.read_some(space, now);
+            if (!now) {
+                Buffer.commit(read);
+                continue;
+            }
+            if (now != asio::error::would_block) {
+                OnHead(now, 0);
+                return;
+            }
+        }
+        MarkWaiting(true);
+        Socket.async_read_some(space,
+                               [self = shared_from_this()](beast::error_code error, size_t read) {
+                                   self->Buffer.commit(read);
+                                   if (error) {
+                                       self->OnHead(error, 0);
+                                   } else {
+                                       self->ReadHead();
+                                   }
+                               });
+        return;
+    }
+}
+
+void THttpSession::OnHead(beast::error_code error, size_t size) {
+    if (error == asio::error::not_found) {
+        // The buffer is full and the headers have not ended.
+        OnRead(http::error::header_limit);
+        return;
+    }
+    if (error) {
+        OnRead(error);
+        return;
+    }
+    // A header line that goes on in the next one (obs-fold) is refused, not joined: a proxy
+    // in front may read it otherwise than the parser, and no client of ours sends one.
+    const std::string_view head(static_cast<const char*>(Buffer.data().data()), size);
+    if (head.find("\r\n ") < size - 2 || head.find("\r\n\t") < size - 2) {
+        MarkWaiting(false);
+        Deadline.cancel();
+        Phase = TPhase::Answering;
+        Send(Refusal(400, "a folded header line"), "-", "-");
+        return;
+    }
+    beast::error_code now;
+    if (Socket.non_blocking()) {
         http::read(Socket, Buffer, Parser, now);
         if (now != asio::error::would_block) {
             OnRead(now);
@@ -161,10 +278,30 @@ void THttpSession::Start() {
     MarkWaiting(true);
     http::async_read(
         Socket, Buffer, Parser,
-        [self = shared_from_this()](beast::error_code error, size_t) { self->OnRead(error); });
+        [self = shared_from_this()](beast::error_code read, size_t) { self->OnRead(read); });
 }
 
 void THttpSession::OnDeadline() {
+    if (Phase == TPhase::Reading && !TurnedAway && Parser.is_header_done()) {
+        // The headers came in time: what is left of the whole request's deadline.
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            Began + std::chrono::milliseconds(Worker.Shared.Settings.RequestMillis) -
+            std::chrono::steady_clock::now());
+        if (left.count() > 0) {
+            Arm(int(left.count()));
+            return;
+        }
+    }
+    if (InSending && !Stopping) {
+        const size_t sent = HeadSent + KeptSent;
+        if (sent - SentAtCheck >= PROGRESS_BYTES) {
+            SentAtCheck = sent;
+            Arm(PROGRESS_MILLIS);
+            return;
+        }
+        Answered.Note = "the client reads too slowly";
+    }
+    if (InSending && Stopping) Answered.Note = "the server stops";
     if (Phase == TPhase::Reading) {
         TimedOut = true;
         beast::error_code ignored;
@@ -210,6 +347,10 @@ void THttpSession::OnRead(beast::error_code error) {
         return;
     }
     Phase = TPhase::Answering;
+    if (TurnedAway) {
+        AnswerTurnedAway(error);
+        return;
+    }
     if (TimedOut) {
         Send(Refusal(408, "the request took too long"), "-", "-");
         return;
@@ -235,6 +376,11 @@ void THttpSession::OnRead(beast::error_code error) {
         Close();
         return;
     }
+    const std::string shape = ShapeFault(Parser.get());
+    if (!shape.empty()) {
+        Send(Refusal(400, shape), "-", "-");
+        return;
+    }
     const TWebRequest request = Request();
     Client = request.Client;
     const bool gamePath = request.Path == GAME_PATH;
@@ -255,6 +401,19 @@ void THttpSession::OnRead(beast::error_code error) {
     const TPageSource page{Worker.Tables, Worker.Shared.StoreTrouble};
     Send(Route(request, page, Worker.Shared.Game.get(), int64_t(std::time(nullptr))),
          request.Method, request.Path);
+}
+
+void THttpSession::AnswerTurnedAway(beast::error_code error) {
+    TWebAnswer answer = Refusal(503, "too many connections");
+    if (!error && !TimedOut) {
+        const TWebRequest request = Request();
+        if (request.Method == "POST" && request.Path == GAME_PATH) {
+            answer.Body = Worker.Tables.GameBody();
+            Send(answer, request.Method, request.Path);
+            return;
+        }
+    }
+    Send(answer, "-", "-");
 }
 
 void THttpSession::AnswerGame(const TWebRequest& request) {
@@ -293,6 +452,11 @@ void THttpSession::Send(const TWebAnswer& answer, const std::string& method,
     http::response<http::empty_body> head{http::int_to_status(unsigned(answer.Status)), 11};
     head.set(http::field::content_type, answer.ContentType);
     head.set(http::field::connection, "close");
+    // The game's POST (also one turned away) carries only the short ones: its reply is one
+    // segment.
+    for (const auto& [name, value] :
+         ReplyHeaders(path, path == GAME_PATH && method == "POST", std::time(nullptr)))
+        head.set(name, value);
     if (!answer.Allow.empty()) head.set(http::field::allow, answer.Allow);
     if (!answer.CacheControl.empty()) head.set(http::field::cache_control, answer.CacheControl);
     if (!answer.ETag.empty()) head.set(http::field::etag, answer.ETag);
@@ -314,13 +478,21 @@ void THttpSession::Send(const TWebAnswer& answer, const std::string& method,
     LogPath = path;
     Answered = answer;
     const size_t kept = withBody && answer.KeptBody ? answer.KeptBody->size() : 0;
-    // Writing and the gentle close together have the linger bound and no more (a large file
-    // a little more, see above).
-    Arm(Worker.Shared.Settings.LingerMillis + int(kept / SLOW_CLIENT_BYTES_PER_MILLI));
+    if (kept > 0) {
+        // Head and kept bytes gathered into the writes from where they lie; the gentle close
+        // gets its linger bound once they are out.
+        HeadSent = KeptSent = SentAtCheck = 0;
+        MarkSending(true);
+        Arm(PROGRESS_MILLIS);
+        WriteKept();
+        return;
+    }
+    // Writing and the gentle close together have the linger bound and no more.
+    Arm(Worker.Shared.Settings.LingerMillis);
     const auto written = [self = shared_from_this()](beast::error_code error, size_t) {
         self->OnWritten(error);
     };
-    if (kept == 0 && Socket.non_blocking()) {
+    if (Socket.non_blocking()) {
         // Mostly all of it fits into the socket's buffer at once; the rest goes when it can.
         beast::error_code error;
         const size_t sent = asio::write(Socket, asio::buffer(Out), error);
@@ -330,14 +502,32 @@ void THttpSession::Send(const TWebAnswer& answer, const std::string& method,
         }
         Out.erase(0, sent);
     }
-    if (kept > 0) {
-        // Head and kept bytes gathered into one write from where they lie.
-        const std::array<asio::const_buffer, 2> pieces{asio::buffer(Out),
-                                                       asio::buffer(*Answered.KeptBody)};
-        asio::async_write(Socket, pieces, written);
-    } else {
-        asio::async_write(Socket, asio::buffer(Out), written);
+    asio::async_write(Socket, asio::buffer(Out), written);
+}
+
+void THttpSession::WriteKept() {
+    const std::string& kept = *Answered.KeptBody;
+    if (HeadSent == Out.size() && KeptSent == kept.size()) {
+        MarkSending(false);
+        Arm(Worker.Shared.Settings.LingerMillis);
+        OnWritten({});
+        return;
     }
+    const std::array<asio::const_buffer, 2> pieces{
+        asio::buffer(Out.data() + HeadSent, Out.size() - HeadSent),
+        asio::buffer(kept.data() + KeptSent, kept.size() - KeptSent)};
+    Socket.async_write_some(
+        pieces, [self = shared_from_this()](beast::error_code error, size_t sent) {
+            const size_t ofHead = std::min(sent, self->Out.size() - self->HeadSent);
+            self->HeadSent += ofHead;
+            self->KeptSent += sent - ofHead;
+            if (error || self->Phase == TPhase::Closed) {
+                self->MarkSending(false);
+                self->OnWritten(error ? error : asio::error::operation_aborted);
+                return;
+            }
+            self->WriteKept();
+        });
 }
 
 void THttpSession::OnWritten(beast::error_code error) {
@@ -382,12 +572,13 @@ void THttpSession::Log(const std::string& method, const std::string& path,
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - Began)
                             .count();
-    std::string line = Client + " " + method + " " + path;
+    // Every value a client chose is bounded and made printable.
+    std::string line = LogText(Client) + " " + LogText(method) + " " + LogText(path);
     if (answer && method == "POST" && path == GAME_PATH) {
         line += " entries " + std::to_string(answer->Received) + " stored " +
                 std::to_string(answer->Stored) + " refused " + std::to_string(answer->Refused);
     }
-    line += " status " + status + " " + std::to_string(millis) + " ms";
-    if (answer && !answer->Note.empty()) line += " (" + answer->Note + ")";
+    line += " status " + LogText(status) + " " + std::to_string(millis) + " ms";
+    if (answer && !answer->Note.empty()) line += " (" + LogText(answer->Note) + ")";
     LogLine(line);
 }

@@ -25,8 +25,10 @@
 class THttpSession : public std::enable_shared_from_this<THttpSession> {
   public:
     // Counts itself among the open connections (or, with `turnAway`, among those only told
-    // 503) until it ends.
-    THttpSession(boost::asio::ip::tcp::socket socket, THttpWorker& worker, bool turnAway);
+    // 503) until it ends; it leaves the count of its client's address under `counted`
+    // (entered by whoever made it; "" for none).
+    THttpSession(boost::asio::ip::tcp::socket socket, THttpWorker& worker, bool turnAway,
+                 std::string counted);
     ~THttpSession();
     THttpSession(const THttpSession&) = delete;
     THttpSession& operator=(const THttpSession&) = delete;
@@ -34,7 +36,8 @@ class THttpSession : public std::enable_shared_from_this<THttpSession> {
     // On the worker's thread: reads the request, or at once says 503 when turned away.
     void Start();
     // On the worker's thread, once the server stops: closes the worker's sessions whose
-    // client has not sent a byte; a request already begun is still read and answered.
+    // client has not sent a byte; a request already begun is still read and answered. A
+    // large file being written gets a few seconds more to reach its client.
     static void CloseUnused(THttpWorker& worker);
 
   private:
@@ -45,8 +48,18 @@ class THttpSession : public std::enable_shared_from_this<THttpSession> {
     void Arm(int millis);
     // Enters or leaves the worker's sessions waiting for their request.
     void MarkWaiting(bool waiting);
+    void MarkSending(bool sending);
+    // A kept body goes out a piece at a time, each write what the socket takes, so that its
+    // progress can be watched.
+    void WriteKept();
     void OnDeadline();
+    // The request line and headers have arrived (`size` bytes of Buffer): refuses a folded
+    // header line, which the parser would quietly join, and reads the rest.
+    void OnHead(boost::beast::error_code error, size_t size);
+    void ReadHead();
     void OnRead(boost::beast::error_code error);
+    // A turned-away request: the game's POST gets 503 with the last good table, the rest 503.
+    void AnswerTurnedAway(boost::beast::error_code error);
     // The game's POST: judged here, its new entries stored by the server's writer, answered
     // back on this session's thread when they are.
     void AnswerGame(const TWebRequest& request);
@@ -65,6 +78,7 @@ class THttpSession : public std::enable_shared_from_this<THttpSession> {
     boost::asio::steady_timer Deadline;
     THttpWorker& Worker;
     const bool TurnedAway;
+    const std::string Counted;
     const std::chrono::steady_clock::time_point Began;
     std::string Peer;   // the connection's other end
     std::string Client; // who the request is from: the peer, or whom the trusted proxy names
@@ -73,6 +87,10 @@ class THttpSession : public std::enable_shared_from_this<THttpSession> {
     unsigned Armed = 0;     // deadlines set so far: the one that counts
     bool Unused = false;    // closed by the stop before its client sent anything
     bool InWaiting = false; // among the worker's waiting sessions
+    bool InSending = false; // among the worker's sessions writing a kept body
+    bool Stopping = false;  // the server stops: a kept body has only its grace left
+    size_t HeadSent = 0, KeptSent = 0;
+    size_t SentAtCheck = 0; // head and kept bytes written at the last look at the progress
     boost::beast::flat_buffer Buffer;
     boost::beast::http::request_parser<boost::beast::http::string_body> Parser;
     std::string Out;
@@ -81,4 +99,5 @@ class THttpSession : public std::enable_shared_from_this<THttpSession> {
     TWebAnswer GameAnswer; // the game's, while its entries are being stored
     std::array<char, 1024> Scrap{};
     size_t Drained = 0;
+    size_t HeadScanned = 0; // of Buffer, looked through for the headers' end
 };

@@ -7,11 +7,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_set>
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 
+#include "server/TAddressCounts.h"
 #include "server/TGameFiles.h"
 #include "server/TRateLimit.h"
 #include "server/TScoreExchange.h"
@@ -31,6 +33,7 @@ struct TServerShared {
     std::atomic<int> Open{0};               // sessions that read a request
     std::atomic<int> Turned{0};             // sessions that only say 503
     std::atomic<uint64_t> Written{0};       // replies written whole
+    TAddressCounts Addresses;               // the open sessions' clients, counted per address
     // Why the tables may be out of date or entries not stored just now; "" when all is well.
     std::function<std::string()> StoreTrouble;
 };
@@ -54,4 +57,7 @@ struct THttpWorker {
     // their deadline (a browser opens spare connections it may never use).
     std::mutex WaitingLock;
     std::unordered_set<THttpSession*> Waiting;
+    // Sessions writing a large file (under WaitingLock too): a stop gives them a few seconds
+    // more, not the minutes a slow client could take.
+    std::unordered_set<THttpSession*> Sending;
 };

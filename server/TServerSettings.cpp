@@ -7,8 +7,10 @@
 
 const char* const SERVER_USAGE =
     "usage: glitzerpost-server [--listen ADDRESS:PORT] [--database FILE_OR_URL] [--threads N]\n"
-    "                          [--max-connections N] [--rate-limit N] [--trusted-proxy ADDR]\n"
-    "                          [--request-timeout SECONDS] [--web-game FOLDER] [--fixed-reply]\n"
+    "                          [--max-connections N] [--max-connections-per-address N]\n"
+    "                          [--rate-limit N] [--trusted-proxy ADDR]\n"
+    "                          [--request-timeout SECONDS] [--header-timeout SECONDS]\n"
+    "                          [--web-game FOLDER] [--fixed-reply]\n"
     "       glitzerpost-server [--database FILE_OR_URL] list | hide ID | unhide ID\n"
     "\n"
     "Serves the game's highscore table (POST /xmq/highscore.php) and its page.\n"
@@ -19,11 +21,14 @@ const char* const SERVER_USAGE =
     "                           (default: the number of cores)\n"
     "  --max-connections N      connections open at once; more are refused with 503\n"
     "                           (default 512)\n"
+    "  --max-connections-per-address N  of those, open at once from one address (IPv6:\n"
+    "                           one /64; not counted for the trusted proxy) (default 32)\n"
     "  --rate-limit N           submissions per address and minute; more get 429 (default 30)\n"
     "  --page-rate-limit N      other requests (the page, the browser game's files) per address\n"
     "                           and minute; more get 429 (default 120)\n"
     "  --trusted-proxy ADDR     the proxy whose X-Real-IP header names the client\n"
     "  --request-timeout SECONDS  a whole request must arrive within this (default 10)\n"
+    "  --header-timeout SECONDS   its request line and headers within this (default 5)\n"
     "  --web-game FOLDER        serve the game for the browser from FOLDER (the web build's\n"
     "                           output: index.html and the files it loads) at /spielen/,\n"
     "                           and link to it from the table page (default: none)\n"
@@ -94,10 +99,12 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
             }
             continue;
         }
-        static const std::string OPTIONS[] = {
-            "--listen",          "--database",   "--threads",
-            "--max-connections", "--rate-limit", "--trusted-proxy",
-            "--request-timeout", "--web-game",   "--page-rate-limit"};
+        static const std::string OPTIONS[] = {"--listen",          "--database",
+                                              "--threads",         "--max-connections",
+                                              "--rate-limit",      "--trusted-proxy",
+                                              "--request-timeout", "--web-game",
+                                              "--header-timeout",  "--max-connections-per-address",
+                                              "--page-rate-limit"};
         if (std::find(std::begin(OPTIONS), std::end(OPTIONS), option) == std::end(OPTIONS)) {
             error = "unknown argument '" + option + "' (see --help)";
             return false;
@@ -128,12 +135,9 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
                 return false;
             }
             settings.TrustedProxy = value;
-        } else if (option == "--threads" || option == "--max-connections" ||
-                   option == "--rate-limit" || option == "--request-timeout" ||
-                   option == "--page-rate-limit") {
-            const int64_t high = option == "--threads"           ? 256
-                                 : option == "--request-timeout" ? 3600
-                                                                 : 1000000;
+        } else {
+            const bool seconds = option == "--request-timeout" || option == "--header-timeout";
+            const int64_t high = option == "--threads" ? 256 : seconds ? 3600 : 1000000;
             if (!ReadInteger(value, 1, high, number)) {
                 error = option + " wants a whole number from 1 to " + std::to_string(high) +
                         ", not '" + value + "'";
@@ -144,6 +148,8 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
             if (option == "--rate-limit") settings.RateLimit = int(number);
             if (option == "--page-rate-limit") settings.PageRateLimit = int(number);
             if (option == "--request-timeout") settings.RequestMillis = int(number * 1000);
+            if (option == "--header-timeout") settings.HeaderMillis = int(number * 1000);
+            if (option == "--max-connections-per-address") settings.MaxPerAddress = int(number);
         }
     }
     return true;

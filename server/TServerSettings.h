@@ -8,12 +8,15 @@ struct TServerSettings {
     std::string Address = "127.0.0.1";
     uint16_t Port = 8080;
     std::string Database = "glitzerpost-scores.sqlite";
-    int Threads = 1;           // io threads; none of them uses the store
-    int MaxConnections = 512;  // open at once; beyond it a client gets 503
+    int Threads = 1;          // io threads; none of them uses the store
+    int MaxConnections = 512; // open at once; beyond it a client gets 503
+    // Open at once from one address (IPv6: one /64); the trusted proxy's are not counted.
+    int MaxPerAddress = 32;
     int RateLimit = 30;        // submissions per address and minute
     int PageRateLimit = 120;   // other requests (pages, the browser game's files) likewise
     std::string TrustedProxy;  // the one peer whose X-Real-IP is believed
     int RequestMillis = 10000; // a whole request must arrive within this
+    int HeaderMillis = 5000;   // its request line and headers within this
     int LingerMillis = 2000;   // how long the close waits for the client's last bytes
     std::string WebGame;       // the browser build's folder, served at /spielen/; "": none
     // For measuring only: the game's POST gets one fixed table and the store is never asked,

@@ -55,9 +55,10 @@ TWebAnswer Route(const TWebRequest& request, const TPageSource& page, TGameFiles
     const bool linkGame = game != nullptr;
     if (request.Method == "GET" || request.Method == "HEAD")
         return AnswerGet(request.Path, page, linkGame, nowSeconds);
-    TWebAnswer answer = AnswerGet(request.Path, page, linkGame, nowSeconds);
-    if (answer.Status == 404) return answer;
-    answer = Refusal(405, "pages take only GET and HEAD");
+    // Only whether there is a page here: OPTIONS or TRACE must not cost a rendering.
+    if (request.Path != "/" && !FindWebAsset(request.Path))
+        return Refusal(404, "no page at " + request.Path);
+    TWebAnswer answer = Refusal(405, "pages take only GET and HEAD");
     answer.Allow = "GET, HEAD";
     return answer;
 }

@@ -40,6 +40,9 @@ int main(int argc, char** argv) {
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGINT);
+    // logrotate and its like send SIGHUP to have a log reopened: the log is standard error
+    // (the journal), so there is nothing to reopen, and it must not end the server.
+    sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     // A client gone mid-write must not end the server.
     std::signal(SIGPIPE, SIG_IGN);
@@ -57,7 +60,11 @@ int main(int argc, char** argv) {
         std::cerr << ", the game for the browser from " << settings.WebGame << " at /spielen/";
     std::cerr << std::endl;
     int signal = 0;
-    sigwait(&stopSignals, &signal);
+    while (sigwait(&stopSignals, &signal) == 0 && signal == SIGHUP) {
+        std::cerr << "glitzerpost-server: SIGHUP ignored (the log is standard error, nothing to "
+                     "reopen)"
+                  << std::endl;
+    }
     std::cerr << "glitzerpost-server: stopping (signal " << signal << ")" << std::endl;
     server.Stop();
     server.Wait();

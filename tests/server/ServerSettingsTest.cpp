@@ -35,7 +35,7 @@ TEST(ServerSettings, TakesWhatIsGiven) {
              return s.Address == "127.0.0.1" && s.Port == 8080 &&
                     s.Database == "glitzerpost-scores.sqlite" && s.Threads >= 1 &&
                     s.RateLimit == 30 && s.TrustedProxy.empty() && s.Command.empty() &&
-                    s.WebGame.empty();
+                    s.WebGame.empty() && s.MaxPerAddress == 32 && s.HeaderMillis == 5000;
          }},
         {"an address and port",
          {"--listen", "0.0.0.0:80"},
@@ -44,11 +44,11 @@ TEST(ServerSettings, TakesWhatIsGiven) {
          {"--listen", "[::1]:8081"},
          [](const TServerSettings& s) { return s.Address == "::1" && s.Port == 8081; }},
         {"every number",
-         {"--threads", "3", "--max-connections", "7", "--rate-limit", "5", "--request-timeout",
-          "2"},
+         {"--threads", "3", "--max-connections", "7", "--rate-limit", "5", "--request-timeout", "2",
+          "--header-timeout", "1", "--max-connections-per-address", "4"},
          [](const TServerSettings& s) {
              return s.Threads == 3 && s.MaxConnections == 7 && s.RateLimit == 5 &&
-                    s.RequestMillis == 2000;
+                    s.RequestMillis == 2000 && s.HeaderMillis == 1000 && s.MaxPerAddress == 4;
          }},
         {"a PostgreSQL URL",
          {"--database", "postgresql://db/scores"},
@@ -85,6 +85,10 @@ TEST(ServerSettings, RefusesWhatMakesNoSenseWithOneLine) {
         {"no threads", {"--threads", "0"}, "--threads"},
         {"a negative limit", {"--rate-limit", "-1"}, "--rate-limit"},
         {"a number with letters", {"--max-connections", "10k"}, "--max-connections"},
+        {"no connections per address",
+         {"--max-connections-per-address", "0"},
+         "--max-connections-per-address"},
+        {"a header deadline of no time", {"--header-timeout", "0"}, "--header-timeout"},
         {"a proxy by name", {"--trusted-proxy", "proxy.local"}, "--trusted-proxy"},
         {"an empty database", {"--database", ""}, "--database"},
         {"an empty game folder", {"--web-game", ""}, "--web-game"},

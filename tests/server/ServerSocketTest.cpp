@@ -294,6 +294,7 @@ TEST(ServerSockets, ClosesConnectionsThatSentNothingWhenStoppedAndAnswersThoseBe
     TServerSettings settings = RunningServer::TestSettings();
     // Far off: only the stop can end the unused connections within the test.
     settings.RequestMillis = 600000;
+    settings.HeaderMillis = 600000;
     RunningServer server(settings);
     ASSERT_TRUE(server.Started());
     const std::string request = GameRequest(GameBody({GameEntry(100, "Knapp", RecentSeconds())}));

@@ -119,7 +119,8 @@ try:
             try:
                 connect(port).close()
                 return False
-            except ConnectionRefusedError:
+            except (ConnectionRefusedError, ConnectionResetError):
+                # A connection that was still in the closed listening queue is reset.
                 return True
         check(wait_until(refused, "new connections to be refused"),
               "the stopping server still takes new connections")

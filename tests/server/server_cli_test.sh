@@ -1,7 +1,7 @@
 #!/bin/bash
 # glitzerpost-server as the operator runs it: usage errors end with status 2 and one line,
-# failures to start with status 1, moderation works on the database, and SIGTERM ends the
-# server cleanly with status 0.
+# failures to start with status 1, moderation works on the database, SIGHUP is logged and
+# ignored, and SIGTERM ends the server cleanly with status 0.
 set -uo pipefail
 SERVER=$1
 WORK=$(mktemp -d)
@@ -89,6 +89,19 @@ expect_status 0 "$SERVER" --database scores.sqlite hide "$ID"
 expect_status 0 "$SERVER" --database scores.sqlite list
 grep -q "hidden" "$WORK/out" || { kill "$PID"; fail "the entry is not hidden"; }
 expect_status 0 "$SERVER" --database scores.sqlite unhide "$ID"
+
+# SIGHUP (logrotate's usual signal) is logged and changes nothing.
+kill -HUP "$PID"
+for _ in $(seq 100); do grep -q "SIGHUP ignored" "$WORK/log" && break; sleep 0.1; done
+grep -q "SIGHUP ignored" "$WORK/log" || { kill "$PID"; fail "no word on SIGHUP: $(cat "$WORK/log")"; }
+kill -0 "$PID" 2>/dev/null || fail "SIGHUP ended the server"
+expect_status 0 "$SERVER" --database scores.sqlite list
+python3 - "$PORT" <<'PYTHON' || { kill "$PID"; fail "no answer after SIGHUP"; }
+import socket, sys
+s = socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=10)
+s.sendall(b"GET / HTTP/1.1\r\nhost: x\r\nconnection: close\r\n\r\n")
+assert s.recv(4096).startswith(b"HTTP/1.1 200"), "no page"
+PYTHON
 
 kill -TERM "$PID"
 wait "$PID"
