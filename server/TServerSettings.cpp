@@ -5,6 +5,8 @@
 #include <charconv>
 #include <thread>
 
+#include "server/PostgresUrl.h"
+
 const char* const SERVER_USAGE =
     "usage: glitzerpost-server [--listen ADDRESS:PORT] [--database FILE_OR_URL] [--threads N]\n"
     "                          [--max-connections N] [--rate-limit N] [--trusted-proxy ADDR]\n"
@@ -96,7 +98,8 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
             "--listen",     "--database",      "--threads",         "--max-connections",
             "--rate-limit", "--trusted-proxy", "--request-timeout", "--web-game"};
         if (std::find(std::begin(OPTIONS), std::end(OPTIONS), option) == std::end(OPTIONS)) {
-            error = "unknown argument '" + option + "' (see --help)";
+            // A URL given without --database before it must not show its password either.
+            error = "unknown argument '" + MaskedUrl(option) + "' (see --help)";
             return false;
         }
         if (at + 1 >= argc) {

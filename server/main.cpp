@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include "server/Moderation.h"
+#include "server/PostgresUrl.h"
 #include "server/THttpServer.h"
 #include "server/TServerSettings.h"
 
@@ -20,6 +21,11 @@ int main(int argc, char** argv) {
     if (!ReadServerSettings(argc - 1, argv + 1, settings, error)) {
         std::cerr << "glitzerpost-server: " << error << "\n";
         return EXIT_USAGE;
+    }
+    // The settings hold their own copy. Until here a password in the URL was visible to
+    // every user of the machine; a password file or PGPASSWORD never is.
+    for (int at = 1; at < argc; ++at) {
+        if (IsPostgresUrl(argv[at])) BlankPasswords(argv[at]);
     }
     if (settings.Help) {
         std::cout << SERVER_USAGE;
@@ -52,7 +58,8 @@ int main(int argc, char** argv) {
         return EXIT_FAILURE_TO_START;
     }
     std::cerr << "glitzerpost-server: listening on " << settings.Address << ":" << server.Port()
-              << " with " << settings.Threads << " threads, database " << settings.Database;
+              << " with " << settings.Threads << " threads, database "
+              << MaskedUrl(settings.Database);
     if (!settings.WebGame.empty())
         std::cerr << ", the game for the browser from " << settings.WebGame << " at /spielen/";
     std::cerr << std::endl;

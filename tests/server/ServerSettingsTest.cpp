@@ -102,3 +102,10 @@ TEST(ServerSettings, RefusesWhatMakesNoSenseWithOneLine) {
         EXPECT_EQ(error.find('\n'), std::string::npos) << line.Why << ": " << error;
     }
 }
+
+TEST(ServerSettings, AUrlInTheWrongPlaceIsNamedWithoutItsPassword) {
+    TServerSettings settings;
+    std::string error;
+    EXPECT_FALSE(Read({"postgresql://anna:Tanne@db/scores"}, settings, error));
+    EXPECT_EQ(error, "unknown argument 'postgresql://anna:***@db/scores' (see --help)");
+}
