@@ -11,12 +11,15 @@ const char* const SERVER_USAGE =
     "usage: glitzerpost-server [--listen ADDRESS:PORT] [--database FILE_OR_URL] [--threads N]\n"
     "                          [--max-connections N] [--rate-limit N] [--trusted-proxy ADDR]\n"
     "                          [--request-timeout SECONDS] [--web-game FOLDER] [--fixed-reply]\n"
+    "                          [--database-timeout SECONDS]\n"
     "       glitzerpost-server [--database FILE_OR_URL] list | hide ID | unhide ID\n"
     "\n"
     "Serves the game's highscore table (POST /xmq/highscore.php) and its page.\n"
     "  --listen ADDRESS:PORT    where to listen (default 127.0.0.1:8080; [::1]:8080 for IPv6)\n"
     "  --database FILE_OR_URL   an SQLite file (default glitzerpost-scores.sqlite) or a\n"
     "                           postgresql:// URL\n"
+    "  --database-timeout SECONDS  the longest the database may take to answer; a request\n"
+    "                           it keeps waiting longer fails (default 2)\n"
     "  --threads N              io threads, each with its own database connection\n"
     "                           (default: the number of cores)\n"
     "  --max-connections N      connections open at once; more are refused with 503\n"
@@ -95,8 +98,9 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
             continue;
         }
         static const std::string OPTIONS[] = {
-            "--listen",     "--database",      "--threads",         "--max-connections",
-            "--rate-limit", "--trusted-proxy", "--request-timeout", "--web-game"};
+            "--listen",          "--database",   "--threads",
+            "--max-connections", "--rate-limit", "--trusted-proxy",
+            "--request-timeout", "--web-game",   "--database-timeout"};
         if (std::find(std::begin(OPTIONS), std::end(OPTIONS), option) == std::end(OPTIONS)) {
             // A URL given without --database before it must not show its password either.
             error = "unknown argument '" + MaskedUrl(option) + "' (see --help)";
@@ -129,10 +133,12 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
             }
             settings.TrustedProxy = value;
         } else if (option == "--threads" || option == "--max-connections" ||
-                   option == "--rate-limit" || option == "--request-timeout") {
-            const int64_t high = option == "--threads"           ? 256
-                                 : option == "--request-timeout" ? 3600
-                                                                 : 1000000;
+                   option == "--rate-limit" || option == "--request-timeout" ||
+                   option == "--database-timeout") {
+            const int64_t high = option == "--threads"            ? 256
+                                 : option == "--request-timeout"  ? 3600
+                                 : option == "--database-timeout" ? 600
+                                                                  : 1000000;
             if (!ReadInteger(value, 1, high, number)) {
                 error = option + " wants a whole number from 1 to " + std::to_string(high) +
                         ", not '" + value + "'";
@@ -142,6 +148,7 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
             if (option == "--max-connections") settings.MaxConnections = int(number);
             if (option == "--rate-limit") settings.RateLimit = int(number);
             if (option == "--request-timeout") settings.RequestMillis = int(number * 1000);
+            if (option == "--database-timeout") settings.DatabaseMillis = int(number * 1000);
         }
     }
     return true;

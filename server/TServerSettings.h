@@ -4,10 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "server/TScoreStore.h"
+
 struct TServerSettings {
     std::string Address = "127.0.0.1";
     uint16_t Port = 8080;
     std::string Database = "glitzerpost-scores.sqlite";
+    // The longest a call of the store waits for the database.
+    int DatabaseMillis = DATABASE_TIMEOUT_MILLIS;
     int Threads = 1;           // io threads, each with its own store connection
     int MaxConnections = 512;  // open at once; beyond it a client gets 503
     int RateLimit = 30;        // submissions per address and minute

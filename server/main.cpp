@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!settings.Command.empty()) {
-        std::unique_ptr<TScoreStore> store = OpenScoreStore(settings.Database, error);
+        std::unique_ptr<TScoreStore> store =
+            OpenScoreStore(settings.Database, settings.DatabaseMillis, error);
         if (!store) {
             std::cerr << "glitzerpost-server: " << error << "\n";
             return EXIT_FAILURE_TO_START;
@@ -52,7 +53,11 @@ int main(int argc, char** argv) {
 
     THttpServer server;
     const bool started = server.Start(
-        settings, [&](std::string& why) { return OpenScoreStore(settings.Database, why); }, error);
+        settings,
+        [&](std::string& why) {
+            return OpenScoreStore(settings.Database, settings.DatabaseMillis, why);
+        },
+        error);
     if (!started) {
         std::cerr << "glitzerpost-server: " << error << "\n";
         return EXIT_FAILURE_TO_START;
