@@ -67,6 +67,9 @@ int main(int argc, char** argv) {
               << MaskedUrl(settings.Database);
     if (!settings.WebGame.empty())
         std::cerr << ", the game for the browser from " << settings.WebGame << " at /spielen/";
+    if (MaskedUrl(settings.Database) != settings.Database)
+        std::cerr << " (other users saw the password in the arguments at the start: give it by"
+                     " PGPASSFILE instead)";
     std::cerr << std::endl;
     int signal = 0;
     sigwait(&stopSignals, &signal);

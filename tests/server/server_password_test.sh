@@ -49,6 +49,7 @@ ARGUMENTS=$(tr '\0' ' ' <"/proc/$PID/cmdline")
 ! grep -q -- "$PASSWORD" "$WORK/log" || fail "the log shows the password: $(cat "$WORK/log")"
 grep -q "database postgresql://$USER_NAME:\*\*\*@" "$WORK/log" ||
     fail "the start line does not name the database: $(cat "$WORK/log")"
+grep -q "PGPASSFILE" "$WORK/log" || fail "the start line gives no word on a better way: $(cat "$WORK/log")"
 kill -TERM "$PID"
 wait "$PID"
 STATUS=$?
