@@ -4,7 +4,8 @@
 #include "server/TPostgresStore.h"
 #include "server/TSqliteStore.h"
 
-std::unique_ptr<TScoreStore> OpenScoreStore(const std::string& setting, std::string& error) {
-    if (IsPostgresUrl(setting)) return OpenPostgresStore(setting, error);
-    return OpenSqliteStore(setting, error);
+std::unique_ptr<TScoreStore> OpenScoreStore(const std::string& setting, int timeoutMillis,
+                                            std::string& error) {
+    if (IsPostgresUrl(setting)) return OpenPostgresStore(setting, error, timeoutMillis);
+    return OpenSqliteStore(setting, error, timeoutMillis);
 }

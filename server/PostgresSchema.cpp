@@ -3,6 +3,7 @@
 #include <charconv>
 #include <vector>
 
+#include "server/PgWait.h"
 #include "server/TPgResult.h"
 
 namespace {
@@ -31,27 +32,44 @@ const std::vector<std::vector<const char*>> STEPS = {
 // Any number, as long as it is the same in every server: it names the lock of the schema.
 const char* const SCHEMA_LOCK = "SELECT pg_advisory_xact_lock(7170613342597943296)";
 
-bool Run(PGconn* connection, const char* sql, std::string& error) {
-    const TPgResult result(PQexec(connection, sql));
+// One connection and how long each of its statements may take.
+struct TSchemaConnection {
+    PGconn* Connection;
+    int TimeoutMillis;
+};
+
+TPgResult Exec(const TSchemaConnection& db, const char* sql) {
+    bool late = false;
+    TPgResult result = ExecBefore(
+        db.Connection, sql,
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(db.TimeoutMillis), late);
+    if (late)
+        return TPgResult::Failed("the database did not answer within " +
+                                 std::to_string(db.TimeoutMillis) + " ms");
+    return result;
+}
+
+bool Run(const TSchemaConnection& db, const char* sql, std::string& error) {
+    const TPgResult result = Exec(db, sql);
     if (result.Ok()) return true;
-    error = result.Error(connection);
+    error = result.Error(db.Connection);
     return false;
 }
 
 // The version the database has; 0 when it has no schema yet.
-bool ReadVersion(PGconn* connection, int& version, std::string& error) {
-    const TPgResult table(PQexec(connection, "SELECT to_regclass('schema_version') IS NOT NULL"));
+bool ReadVersion(const TSchemaConnection& db, int& version, std::string& error) {
+    const TPgResult table = Exec(db, "SELECT to_regclass('schema_version') IS NOT NULL");
     if (!table.Ok()) {
-        error = table.Error(connection);
+        error = table.Error(db.Connection);
         return false;
     }
     if (std::string(PQgetvalue(table.Get(), 0, 0)) != "t") {
         version = 0;
         return true;
     }
-    const TPgResult rows(PQexec(connection, "SELECT version FROM schema_version"));
+    const TPgResult rows = Exec(db, "SELECT version FROM schema_version");
     if (!rows.Ok()) {
-        error = rows.Error(connection);
+        error = rows.Error(db.Connection);
         return false;
     }
     if (PQntuples(rows.Get()) != 1) {
@@ -68,10 +86,10 @@ bool ReadVersion(PGconn* connection, int& version, std::string& error) {
     return true;
 }
 
-bool Migrate(PGconn* connection, std::string& error) {
-    if (!Run(connection, SCHEMA_LOCK, error)) return false;
+bool Migrate(const TSchemaConnection& db, std::string& error) {
+    if (!Run(db, SCHEMA_LOCK, error)) return false;
     int version = 0;
-    if (!ReadVersion(connection, version, error)) return false;
+    if (!ReadVersion(db, version, error)) return false;
     const int latest = PostgresSchemaVersion();
     if (version > latest) {
         error = "the database has schema version " + std::to_string(version) +
@@ -86,7 +104,7 @@ bool Migrate(PGconn* connection, std::string& error) {
     if (version == latest) return true;
     for (size_t step = static_cast<size_t>(version); step < STEPS.size(); ++step) {
         for (const char* sql : STEPS[step]) {
-            if (!Run(connection, sql, error)) {
+            if (!Run(db, sql, error)) {
                 error = "schema step " + std::to_string(step + 1) + " failed: " + error;
                 return false;
             }
@@ -96,7 +114,7 @@ bool Migrate(PGconn* connection, std::string& error) {
     const std::string record = (version == 0 ? "INSERT INTO schema_version (version) VALUES ("
                                              : "UPDATE schema_version SET version = (") +
                                std::to_string(latest) + ")";
-    return Run(connection, record.c_str(), error);
+    return Run(db, record.c_str(), error);
 }
 
 } // namespace
@@ -105,10 +123,11 @@ int PostgresSchemaVersion() {
     return static_cast<int>(STEPS.size());
 }
 
-bool MigratePostgresSchema(PGconn* connection, std::string& error) {
-    if (!Run(connection, "BEGIN", error)) return false;
-    if (Migrate(connection, error) && Run(connection, "COMMIT", error)) return true;
+bool MigratePostgresSchema(PGconn* connection, int timeoutMillis, std::string& error) {
+    const TSchemaConnection db{connection, timeoutMillis};
+    if (!Run(db, "BEGIN", error)) return false;
+    if (Migrate(db, error) && Run(db, "COMMIT", error)) return true;
     // What went wrong is already in `error`; a failed rollback adds nothing to it.
-    PQclear(PQexec(connection, "ROLLBACK"));
+    Exec(db, "ROLLBACK");
     return false;
 }

@@ -12,5 +12,6 @@ int PostgresSchemaVersion();
 // database, applies the missing steps to an older one, leaves a current one alone. All in one
 // transaction under an advisory lock, so servers starting together against one database do
 // not race, and a failed step leaves the database as it was. A database of a newer version
-// than this program knows is refused. False with `error` in one line.
-bool MigratePostgresSchema(PGconn* connection, std::string& error);
+// than this program knows is refused. Each statement is given `timeoutMillis` to answer.
+// False with `error` in one line.
+bool MigratePostgresSchema(PGconn* connection, int timeoutMillis, std::string& error);

@@ -97,3 +97,9 @@ std::string WithoutPasswords(const std::string& text, const std::string& url) {
     }
     return cleaned;
 }
+
+void BlankPasswords(char* url) {
+    for (const TSpan& span : PasswordSpans(url)) {
+        for (size_t i = 0; i < span.second; ++i) url[span.first + i] = '*';
+    }
+}

@@ -13,3 +13,7 @@ std::string MaskedUrl(const std::string& url);
 
 // `text` with every password `url` carries, as written and decoded, shown as "***".
 std::string WithoutPasswords(const std::string& text, const std::string& url);
+
+// Overwrites each password `url` carries with '*', in place and keeping its length: for the
+// process's arguments, which other users of the machine can read (ps, /proc/PID/cmdline).
+void BlankPasswords(char* url);

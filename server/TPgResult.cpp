@@ -1,5 +1,13 @@
 #include "server/TPgResult.h"
 
+#include <utility>
+
+TPgResult TPgResult::Failed(std::string why) {
+    TPgResult result(nullptr);
+    result.Why = std::move(why);
+    return result;
+}
+
 bool TPgResult::Ok() const {
     const ExecStatusType status = Result ? PQresultStatus(Result.get()) : PGRES_FATAL_ERROR;
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
@@ -11,6 +19,7 @@ std::string TPgResult::State() const {
 }
 
 std::string TPgResult::Error(PGconn* connection) const {
+    if (!Why.empty()) return Why;
     const char* message = Result ? PQresultErrorMessage(Result.get()) : "";
     if (*message == '\0') message = PQerrorMessage(connection);
     return OneLine(message);

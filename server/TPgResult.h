@@ -9,6 +9,8 @@
 class TPgResult {
   public:
     explicit TPgResult(PGresult* result) : Result(result, PQclear) {}
+    // A failure of our own, where libpq has no result to give (the database did not answer).
+    static TPgResult Failed(std::string why);
 
     PGresult* Get() const { return Result.get(); }
     // The statement did what was asked: rows for a query, done for a command.
@@ -21,6 +23,7 @@ class TPgResult {
 
   private:
     std::unique_ptr<PGresult, void (*)(PGresult*)> Result;
+    std::string Why;
 };
 
 // libpq's messages span lines ("...failed: Connection refused\n\tIs the server running...").

@@ -63,6 +63,11 @@ int32_t KeyHash(const TStoredEntry& entry) {
     return static_cast<int32_t>(hash);
 }
 
+// The database's own limits end a statement stuck behind a lock at the time-out, with a
+// clear error and the connection kept; the client's deadline, a little later, is for a
+// database that answers nothing at all.
+const int GRACE_MILLIS = 500;
+
 template <class T> bool ParseNumber(const char* text, T& value) {
     const char* end = text + std::char_traits<char>::length(text);
     const auto [last, problem] = std::from_chars(text, end, value);
@@ -71,7 +76,8 @@ template <class T> bool ParseNumber(const char* text, T& value) {
 
 } // namespace
 
-std::unique_ptr<TPostgresStore> TPostgresStore::Open(const std::string& url, std::string& error) {
+std::unique_ptr<TPostgresStore> TPostgresStore::Open(const std::string& url, std::string& error,
+                                                     int timeoutMillis) {
     if (!IsPostgresUrl(url)) {
         // Not echoed: a key=value connection string would show its password.
         error = "the database setting is not a postgresql:// or postgres:// URL";
@@ -88,19 +94,25 @@ std::unique_ptr<TPostgresStore> TPostgresStore::Open(const std::string& url, std
     }
     PQconninfoFree(options);
 
-    std::unique_ptr<TPostgresStore> store(new TPostgresStore(url));
-    if (!store->Connect()) {
+    std::unique_ptr<TPostgresStore> store(new TPostgresStore(url, timeoutMillis));
+    store->Deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMillis + GRACE_MILLIS);
+    std::string why;
+    if (!store->Connect(why)) {
+        store->Fail("cannot connect to the database " + MaskedUrl(url) + ": " + why);
         error = store->Error;
         return nullptr;
     }
     std::string schemaError;
-    if (!MigratePostgresSchema(store->Connection, schemaError)) {
+    if (!MigratePostgresSchema(store->Connection, timeoutMillis, schemaError)) {
         store->Fail("the schema of the database " + MaskedUrl(url) +
                     " cannot be used: " + schemaError);
         error = store->Error;
         return nullptr;
     }
     // After the schema: the statements name its tables.
+    store->Deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMillis + GRACE_MILLIS);
     if (!store->Prepare()) {
         error = store->Error;
         return nullptr;
@@ -116,26 +128,43 @@ void TPostgresStore::Fail(const std::string& what) {
     Error = WithoutPasswords(what, Url);
 }
 
-bool TPostgresStore::Connect() {
+bool TPostgresStore::Connect(std::string& why) {
     // Settings before the URL are defaults it may override; the encoding after it is not:
-    // names travel as UTF-8 whatever the URL says.
-    const char* const keywords[] = {"connect_timeout", "application_name", "dbname",
-                                    "client_encoding", nullptr};
-    const char* const values[] = {"10", "glitzerpost-server", Url.c_str(), "UTF8", nullptr};
-    Connection = PQconnectdbParams(keywords, values, 1);
-    if (PQstatus(Connection) != CONNECTION_OK) {
-        Fail("cannot connect to the database " + MaskedUrl(Url) + ": " +
-             OneLine(PQerrorMessage(Connection)));
+    // names travel as UTF-8 whatever the URL says. libpq's connect_timeout is not used by a
+    // connection made step by step; the deadline stands in for it.
+    const char* const keywords[] = {"application_name", "dbname", "client_encoding", nullptr};
+    const char* const values[] = {"glitzerpost-server", Url.c_str(), "UTF8", nullptr};
+    Connection = PQconnectStartParams(keywords, values, 1);
+    bool late = false;
+    if (!AwaitConnection(Connection, Deadline, late) || PQsetnonblocking(Connection, 1) != 0) {
+        why = late ? LateMessage() : OneLine(PQerrorMessage(Connection));
+        PQfinish(Connection);
+        Connection = nullptr;
+        return false;
+    }
+    // A stopped database enforces nothing, hence the deadline; a live one holds each statement
+    // to the time-out itself, so that one waiting behind an operator's lock (ALTER TABLE,
+    // VACUUM FULL) ends with an error while the connection stays.
+    const std::string millis = std::to_string(TimeoutMillis);
+    const std::string limits =
+        "SET statement_timeout = " + millis + "; SET lock_timeout = " + millis;
+    const TPgResult set = Exec(limits.c_str());
+    if (!set.Ok()) {
+        why = "cannot set the time-outs: " + set.Error(Connection);
+        PQfinish(Connection);
+        Connection = nullptr;
         return false;
     }
     return true;
 }
 
 bool TPostgresStore::Reconnect() {
-    PQreset(Connection);
-    if (PQstatus(Connection) != CONNECTION_OK) {
+    PQfinish(Connection);
+    Connection = nullptr;
+    std::string why;
+    if (!Connect(why)) {
         Fail("lost the connection to the database " + MaskedUrl(Url) +
-             " and cannot connect again: " + OneLine(PQerrorMessage(Connection)));
+             " and cannot connect again: " + why);
         return false;
     }
     // Prepared statements belong to a session: the new one needs its own.
@@ -144,7 +173,8 @@ bool TPostgresStore::Reconnect() {
 
 bool TPostgresStore::Prepare() {
     for (const TStatement& statement : STATEMENTS) {
-        const TPgResult result(PQprepare(Connection, statement.Name, statement.Sql, 0, nullptr));
+        const TPgResult result =
+            Await(PQsendPrepare(Connection, statement.Name, statement.Sql, 0, nullptr));
         if (!result.Ok()) {
             Fail(std::string("cannot prepare ") + statement.Name + ": " + result.Error(Connection));
             return false;
@@ -154,6 +184,9 @@ bool TPostgresStore::Prepare() {
 }
 
 bool TPostgresStore::WithConnection(const std::function<bool()>& attempt) {
+    Deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMillis + GRACE_MILLIS);
+    GaveUp = false;
     bool reconnected = false;
     if (PQstatus(Connection) != CONNECTION_OK) {
         // Lost in an earlier call that could not connect again: try once more now.
@@ -161,17 +194,44 @@ bool TPostgresStore::WithConnection(const std::function<bool()>& attempt) {
         reconnected = true;
     }
     if (attempt()) return true;
-    // A failure on a live connection is the statement's own; only a lost one is tried again.
-    if (reconnected || PQstatus(Connection) == CONNECTION_OK) return false;
+    // A failure on a live connection is the statement's own; only a lost one is tried again,
+    // and not one the database left unanswered: it would not answer a second time either.
+    if (GaveUp || reconnected || PQstatus(Connection) == CONNECTION_OK) return false;
     return Reconnect() && attempt();
+}
+
+std::string TPostgresStore::LateMessage() const {
+    const std::string within = TimeoutMillis % 1000 == 0
+                                   ? std::to_string(TimeoutMillis / 1000) + " s"
+                                   : std::to_string(TimeoutMillis) + " ms";
+    return "the database did not answer within " + within;
+}
+
+TPgResult TPostgresStore::Await(int sent) {
+    if (!Connection)
+        return TPgResult::Failed(GaveUp ? LateMessage() : "no connection to the database");
+    if (!sent) return TPgResult(nullptr);
+    bool late = false;
+    TPgResult result = AwaitResult(Connection, Deadline, late);
+    if (!late) return result;
+    PQfinish(Connection);
+    Connection = nullptr;
+    GaveUp = true;
+    return TPgResult::Failed(LateMessage());
+}
+
+TPgResult TPostgresStore::Exec(const char* sql) {
+    return Await(Connection ? PQsendQuery(Connection, sql) : 0);
 }
 
 TPgResult TPostgresStore::Prepared(const char* statement,
                                    std::initializer_list<std::string> parameters) {
     std::vector<const char*> values;
     for (const std::string& parameter : parameters) values.push_back(parameter.c_str());
-    return TPgResult(PQexecPrepared(Connection, statement, static_cast<int>(values.size()),
-                                    values.data(), nullptr, nullptr, 0));
+    return Await(Connection
+                     ? PQsendQueryPrepared(Connection, statement, static_cast<int>(values.size()),
+                                           values.data(), nullptr, nullptr, 0)
+                     : 0);
 }
 
 bool TPostgresStore::Store(const std::vector<TStoredEntry>& entries, int& stored) {
@@ -193,7 +253,7 @@ bool TPostgresStore::StoreOnce(const std::vector<TStoredEntry>& entries, int& st
         if (StoreInTransaction(entries, keys, std::to_string(now), stored, state)) return true;
         stored = 0;
         if (PQstatus(Connection) != CONNECTION_OK) return false;
-        PQclear(PQexec(Connection, "ROLLBACK"));
+        Exec("ROLLBACK");
         if (!WorthRetrying(state) || attempt == STORE_ATTEMPTS) return false;
     }
 }
@@ -207,7 +267,7 @@ bool TPostgresStore::StoreInTransaction(const std::vector<TStoredEntry>& entries
         state = result.State();
         return false;
     };
-    const TPgResult begin(PQexec(Connection, "BEGIN"));
+    const TPgResult begin = Exec("BEGIN");
     if (!begin.Ok()) return failed("cannot store entries", begin);
     for (const int32_t key : keys) {
         const TPgResult lock = Prepared(LOCK, {std::to_string(ENTRY_LOCKS), std::to_string(key)});
@@ -222,7 +282,7 @@ bool TPostgresStore::StoreInTransaction(const std::vector<TStoredEntry>& entries
         // 1 for a new entry, 0 for one that is already there.
         stored += std::atoi(PQcmdTuples(insert.Get()));
     }
-    const TPgResult commit(PQexec(Connection, "COMMIT"));
+    const TPgResult commit = Exec("COMMIT");
     if (!commit.Ok()) return failed("cannot store entries", commit);
     return true;
 }
@@ -292,6 +352,7 @@ bool TPostgresStore::ReadEntries(const TPgResult& result, std::vector<TStoredEnt
     return true;
 }
 
-std::unique_ptr<TScoreStore> OpenPostgresStore(const std::string& url, std::string& error) {
-    return TPostgresStore::Open(url, error);
+std::unique_ptr<TScoreStore> OpenPostgresStore(const std::string& url, std::string& error,
+                                               int timeoutMillis) {
+    return TPostgresStore::Open(url, error, timeoutMillis);
 }

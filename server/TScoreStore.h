@@ -54,7 +54,13 @@ class TScoreStore {
     virtual void Upkeep() {}
 };
 
+// How long a call of a store may wait for the database (--database-timeout). The game waits
+// two seconds for the server's answer: a later one reaches no player.
+constexpr int DATABASE_TIMEOUT_MILLIS = 2000;
+
 // Opens the store a --database setting names, creating or migrating its schema: a
 // "postgresql://" or "postgres://" URL names a PostgreSQL database, anything else an SQLite
-// file. Null, with `error` saying why in one line, when it cannot be opened.
-std::unique_ptr<TScoreStore> OpenScoreStore(const std::string& setting, std::string& error);
+// file. Each of its calls gives up waiting for the database after `timeoutMillis`. Null, with
+// `error` saying why in one line, when it cannot be opened.
+std::unique_ptr<TScoreStore> OpenScoreStore(const std::string& setting, int timeoutMillis,
+                                            std::string& error);

@@ -5,18 +5,22 @@
 #include <charconv>
 #include <thread>
 
+#include "server/PostgresUrl.h"
+
 const char* const SERVER_USAGE =
     "usage: glitzerpost-server [--listen ADDRESS:PORT] [--database FILE_OR_URL] [--threads N]\n"
     "                          [--max-connections N] [--max-connections-per-address N]\n"
-    "                          [--rate-limit N] [--trusted-proxy ADDR]\n"
+    "                          [--rate-limit N] [--page-rate-limit N] [--trusted-proxy ADDR]\n"
     "                          [--request-timeout SECONDS] [--header-timeout SECONDS]\n"
-    "                          [--web-game FOLDER] [--fixed-reply]\n"
+    "                          [--database-timeout SECONDS] [--web-game FOLDER] [--fixed-reply]\n"
     "       glitzerpost-server [--database FILE_OR_URL] list | hide ID | unhide ID\n"
     "\n"
     "Serves the game's highscore table (POST /xmq/highscore.php) and its page.\n"
     "  --listen ADDRESS:PORT    where to listen (default 127.0.0.1:8080; [::1]:8080 for IPv6)\n"
     "  --database FILE_OR_URL   an SQLite file (default glitzerpost-scores.sqlite) or a\n"
     "                           postgresql:// URL\n"
+    "  --database-timeout SECONDS  the longest the database may take to answer; a call\n"
+    "                           it keeps waiting longer fails and is tried again (default 2)\n"
     "  --threads N              io threads, which read and answer requests\n"
     "                           (default: the number of cores)\n"
     "  --max-connections N      connections open at once; more are refused with 503\n"
@@ -104,9 +108,10 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
                                               "--rate-limit",      "--trusted-proxy",
                                               "--request-timeout", "--web-game",
                                               "--header-timeout",  "--max-connections-per-address",
-                                              "--page-rate-limit"};
+                                              "--page-rate-limit", "--database-timeout"};
         if (std::find(std::begin(OPTIONS), std::end(OPTIONS), option) == std::end(OPTIONS)) {
-            error = "unknown argument '" + option + "' (see --help)";
+            // A URL given without --database before it must not show its password either.
+            error = "unknown argument '" + MaskedUrl(option) + "' (see --help)";
             return false;
         }
         if (at + 1 >= argc) {
@@ -137,7 +142,10 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
             settings.TrustedProxy = value;
         } else {
             const bool seconds = option == "--request-timeout" || option == "--header-timeout";
-            const int64_t high = option == "--threads" ? 256 : seconds ? 3600 : 1000000;
+            const int64_t high = option == "--threads"            ? 256
+                                 : option == "--database-timeout" ? 600
+                                 : seconds                        ? 3600
+                                                                  : 1000000;
             if (!ReadInteger(value, 1, high, number)) {
                 error = option + " wants a whole number from 1 to " + std::to_string(high) +
                         ", not '" + value + "'";
@@ -150,6 +158,7 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
             if (option == "--request-timeout") settings.RequestMillis = int(number * 1000);
             if (option == "--header-timeout") settings.HeaderMillis = int(number * 1000);
             if (option == "--max-connections-per-address") settings.MaxPerAddress = int(number);
+            if (option == "--database-timeout") settings.DatabaseMillis = int(number * 1000);
         }
     }
     return true;

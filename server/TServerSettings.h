@@ -4,10 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "server/TScoreStore.h"
+
 struct TServerSettings {
     std::string Address = "127.0.0.1";
     uint16_t Port = 8080;
     std::string Database = "glitzerpost-scores.sqlite";
+    // The longest a call of the store waits for the database.
+    int DatabaseMillis = DATABASE_TIMEOUT_MILLIS;
     int Threads = 1;          // io threads; none of them uses the store
     int MaxConnections = 512; // open at once; beyond it a client gets 503
     // Open at once from one address (IPv6: one /64); the trusted proxy's are not counted.

@@ -8,10 +8,6 @@
 
 namespace {
 
-// How long a statement waits for another connection's write to finish before it fails:
-// the threads of one server and the moderation commands share the file.
-constexpr int BUSY_MILLIS = 5000;
-
 const char* const INSERT_ENTRY =
     "INSERT OR IGNORE INTO entries (name, score, made_at, uid1, uid2, checksum, received_at) "
     "VALUES (?, ?, ?, ?, ?, ?, ?)";
@@ -59,7 +55,8 @@ TSqliteStore::~TSqliteStore() {
     sqlite3_close(Db);
 }
 
-std::unique_ptr<TSqliteStore> TSqliteStore::Open(const std::string& path, std::string& error) {
+std::unique_ptr<TSqliteStore> TSqliteStore::Open(const std::string& path, std::string& error,
+                                                 int busyMillis) {
     std::unique_ptr<TSqliteStore> store(new TSqliteStore());
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &store->Db, flags, nullptr) != SQLITE_OK) {
@@ -67,7 +64,7 @@ std::unique_ptr<TSqliteStore> TSqliteStore::Open(const std::string& path, std::s
                 (store->Db ? sqlite3_errmsg(store->Db) : "out of memory");
         return nullptr;
     }
-    sqlite3_busy_timeout(store->Db, BUSY_MILLIS);
+    sqlite3_busy_timeout(store->Db, busyMillis);
     // Readers and the writer no longer wait for each other. With the log, NORMAL syncs the
     // disk at each checkpoint instead of at each commit: a crash of the server loses nothing
     // and the file stays whole whatever happens, only a power cut can take the last moments'
@@ -312,8 +309,9 @@ bool TSqliteStore::All(std::vector<TStoredEntry>& rows) {
     return ReadRows(SelectAll, rows);
 }
 
-std::unique_ptr<TScoreStore> OpenSqliteStore(const std::string& path, std::string& error) {
-    return TSqliteStore::Open(path, error);
+std::unique_ptr<TScoreStore> OpenSqliteStore(const std::string& path, std::string& error,
+                                             int busyMillis) {
+    return TSqliteStore::Open(path, error, busyMillis);
 }
 
 bool TSqliteStore::DeferUpkeep() {

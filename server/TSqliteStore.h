@@ -14,8 +14,9 @@ class TSqliteStore : public TScoreStore {
 
     // Opens or creates the file and brings its schema to the latest version. Null, with
     // `error` saying why in one line, when it cannot be opened or its schema is newer than
-    // this program knows.
-    static std::unique_ptr<TSqliteStore> Open(const std::string& path, std::string& error);
+    // this program knows. A call waits up to `busyMillis` for another connection's write.
+    static std::unique_ptr<TSqliteStore> Open(const std::string& path, std::string& error,
+                                              int busyMillis = DATABASE_TIMEOUT_MILLIS);
 
     bool Store(const std::vector<TStoredEntry>& entries, int& stored) override;
     // All the lists in one write transaction: one commit for all.
@@ -55,4 +56,5 @@ class TSqliteStore : public TScoreStore {
     std::string Error;
 };
 
-std::unique_ptr<TScoreStore> OpenSqliteStore(const std::string& path, std::string& error);
+std::unique_ptr<TScoreStore> OpenSqliteStore(const std::string& path, std::string& error,
+                                             int busyMillis = DATABASE_TIMEOUT_MILLIS);

@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include "server/Moderation.h"
+#include "server/PostgresUrl.h"
 #include "server/THttpServer.h"
 #include "server/TServerSettings.h"
 
@@ -21,12 +22,18 @@ int main(int argc, char** argv) {
         std::cerr << "glitzerpost-server: " << error << "\n";
         return EXIT_USAGE;
     }
+    // The settings hold their own copy. Until here a password in the URL was visible to
+    // every user of the machine; a password file or PGPASSWORD never is.
+    for (int at = 1; at < argc; ++at) {
+        if (IsPostgresUrl(argv[at])) BlankPasswords(argv[at]);
+    }
     if (settings.Help) {
         std::cout << SERVER_USAGE;
         return 0;
     }
     if (!settings.Command.empty()) {
-        std::unique_ptr<TScoreStore> store = OpenScoreStore(settings.Database, error);
+        std::unique_ptr<TScoreStore> store =
+            OpenScoreStore(settings.Database, settings.DatabaseMillis, error);
         if (!store) {
             std::cerr << "glitzerpost-server: " << error << "\n";
             return EXIT_FAILURE_TO_START;
@@ -49,15 +56,23 @@ int main(int argc, char** argv) {
 
     THttpServer server;
     const bool started = server.Start(
-        settings, [&](std::string& why) { return OpenScoreStore(settings.Database, why); }, error);
+        settings,
+        [&](std::string& why) {
+            return OpenScoreStore(settings.Database, settings.DatabaseMillis, why);
+        },
+        error);
     if (!started) {
         std::cerr << "glitzerpost-server: " << error << "\n";
         return EXIT_FAILURE_TO_START;
     }
     std::cerr << "glitzerpost-server: listening on " << settings.Address << ":" << server.Port()
-              << " with " << settings.Threads << " threads, database " << settings.Database;
+              << " with " << settings.Threads << " threads, database "
+              << MaskedUrl(settings.Database);
     if (!settings.WebGame.empty())
         std::cerr << ", the game for the browser from " << settings.WebGame << " at /spielen/";
+    if (MaskedUrl(settings.Database) != settings.Database)
+        std::cerr << " (other users saw the password in the arguments at the start: give it by"
+                     " PGPASSFILE instead)";
     std::cerr << std::endl;
     int signal = 0;
     while (sigwait(&stopSignals, &signal) == 0 && signal == SIGHUP) {

@@ -49,3 +49,24 @@ TEST(PostgresUrl, MessagesQuotingThePasswordAreCleaned) {
     EXPECT_EQ(WithoutPasswords("bad value Fichte", url), "bad value ***");
     EXPECT_EQ(WithoutPasswords("nothing secret here", url), "nothing secret here");
 }
+
+TEST(PostgresUrl, ThePasswordIsBlankedInPlaceKeepingTheLength) {
+    const struct {
+        const char* Url;
+        const char* Blanked;
+    } cases[] = {
+        {"postgresql://anna:Tanne@db.local:5432/scores",
+         "postgresql://anna:*****@db.local:5432/scores"},
+        {"postgresql://anna@db.local/scores", "postgresql://anna@db.local/scores"},
+        {"postgres://db.local:5432/scores", "postgres://db.local:5432/scores"},
+        {"postgresql://anna:T%40n@ne@h/db", "postgresql://anna:********@h/db"},
+        {"postgresql://anna:Tanne@h/db?sslmode=disable&password=Fichte&x=1",
+         "postgresql://anna:*****@h/db?sslmode=disable&password=******&x=1"},
+        {"scores.sqlite", "scores.sqlite"},
+    };
+    for (const auto& c : cases) {
+        std::string argument = c.Url;
+        BlankPasswords(argument.data());
+        EXPECT_EQ(argument, c.Blanked) << c.Url;
+    }
+}

@@ -35,7 +35,8 @@ TEST(ServerSettings, TakesWhatIsGiven) {
              return s.Address == "127.0.0.1" && s.Port == 8080 &&
                     s.Database == "glitzerpost-scores.sqlite" && s.Threads >= 1 &&
                     s.RateLimit == 30 && s.TrustedProxy.empty() && s.Command.empty() &&
-                    s.WebGame.empty() && s.MaxPerAddress == 32 && s.HeaderMillis == 5000;
+                    s.WebGame.empty() && s.MaxPerAddress == 32 && s.HeaderMillis == 5000 &&
+                    s.DatabaseMillis == 2000;
          }},
         {"an address and port",
          {"--listen", "0.0.0.0:80"},
@@ -50,6 +51,9 @@ TEST(ServerSettings, TakesWhatIsGiven) {
              return s.Threads == 3 && s.MaxConnections == 7 && s.RateLimit == 5 &&
                     s.RequestMillis == 2000 && s.HeaderMillis == 1000 && s.MaxPerAddress == 4;
          }},
+        {"the database's time-out",
+         {"--database-timeout", "7"},
+         [](const TServerSettings& s) { return s.DatabaseMillis == 7000; }},
         {"a PostgreSQL URL",
          {"--database", "postgresql://db/scores"},
          [](const TServerSettings& s) { return s.Database == "postgresql://db/scores"; }},
@@ -84,6 +88,11 @@ TEST(ServerSettings, RefusesWhatMakesNoSenseWithOneLine) {
         {"a port out of range", {"--listen", "127.0.0.1:65536"}, "--listen"},
         {"no threads", {"--threads", "0"}, "--threads"},
         {"a negative limit", {"--rate-limit", "-1"}, "--rate-limit"},
+        {"no time for the database", {"--database-timeout", "0"}, "--database-timeout"},
+        {"a database time-out past ten minutes",
+         {"--database-timeout", "601"},
+         "--database-timeout"},
+        {"a database time-out in fractions", {"--database-timeout", "0.5"}, "--database-timeout"},
         {"a number with letters", {"--max-connections", "10k"}, "--max-connections"},
         {"no connections per address",
          {"--max-connections-per-address", "0"},
@@ -105,4 +114,11 @@ TEST(ServerSettings, RefusesWhatMakesNoSenseWithOneLine) {
         EXPECT_NE(error.find(line.Named), std::string::npos) << line.Why << ": " << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << line.Why << ": " << error;
     }
+}
+
+TEST(ServerSettings, AUrlInTheWrongPlaceIsNamedWithoutItsPassword) {
+    TServerSettings settings;
+    std::string error;
+    EXPECT_FALSE(Read({"postgresql://anna:Tanne@db/scores"}, settings, error));
+    EXPECT_EQ(error, "unknown argument 'postgresql://anna:***@db/scores' (see --help)");
 }

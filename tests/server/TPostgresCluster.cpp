@@ -100,6 +100,14 @@ bool TPostgresCluster::Up() {
     return StartError.empty() && Script("up '" + Directory + "'");
 }
 
+bool TPostgresCluster::Pause() {
+    return StartError.empty() && Script("pause '" + Directory + "'");
+}
+
+bool TPostgresCluster::Resume() {
+    return StartError.empty() && Script("resume '" + Directory + "'");
+}
+
 std::vector<std::string> TPostgresCluster::Query(const std::string& url, const std::string& sql) {
     std::vector<std::string> column;
     const std::unique_ptr<PGconn, void (*)(PGconn*)> connection(PQconnectdb(url.c_str()), PQfinish);

@@ -26,6 +26,10 @@ class TPostgresCluster {
     // Stops the server, keeping its data, and starts it again on the same port.
     bool Down();
     bool Up();
+    // Stops the server and its backends (SIGSTOP), its connections left open and unanswered,
+    // and lets them run again.
+    bool Pause();
+    bool Resume();
 
     // The first column of every row `sql` gives on `url`; a failure fails the test.
     static std::vector<std::string> Query(const std::string& url, const std::string& sql);

@@ -9,6 +9,9 @@
 #   pg_cluster.sh stop DIR           stop the cluster and remove DIR
 #   pg_cluster.sh down DIR           stop the server only, keeping its files
 #   pg_cluster.sh up DIR             start it again on the same port
+#   pg_cluster.sh pause DIR          stop the server and its backends with SIGSTOP: a database
+#                                    that answers nothing, its connections held open
+#   pg_cluster.sh resume DIR         let them run again (SIGCONT)
 #   pg_cluster.sh run -- COMMAND...  start a cluster in a scratch directory, run COMMAND with
 #                                    GLITZER_TEST_PG_DIR and GLITZER_TEST_PG_URL set, and
 #                                    stop and remove the cluster however COMMAND ends
@@ -126,11 +129,37 @@ start() {
     echo "pg_cluster: running on 127.0.0.1:$(cat "$dir/port") in $dir"
 }
 
+# The postmaster's process id, when the server of DIR runs.
+postmaster_pid() {
+    local pid
+    pid=$(head -n 1 "$1/data/postmaster.pid" 2>/dev/null) && [[ $pid =~ ^[0-9]+$ ]] && echo "$pid"
+}
+
+pause() {
+    local dir=$1 postmaster
+    check_dir_argument "$dir"
+    postmaster=$(postmaster_pid "$dir") || fail "no running server in $dir"
+    # The postmaster first: stopped, it starts no backend that the list below would miss.
+    kill -STOP "$postmaster"
+    # shellcheck disable=SC2046 # one process id a word
+    kill -STOP $(ps -o pid= --ppid "$postmaster")
+}
+
+resume() {
+    local dir=$1 postmaster
+    check_dir_argument "$dir"
+    postmaster=$(postmaster_pid "$dir") || return 0
+    # shellcheck disable=SC2046
+    kill -CONT $(ps -o pid= --ppid "$postmaster") "$postmaster"
+}
+
 down() {
     local dir=$1 bindir
     check_dir_argument "$dir"
     [[ -d $dir/data ]] || fail "no cluster in $dir"
     bindir=$(server_bindir)
+    # A paused server would not hear the stop.
+    resume "$dir" 2>/dev/null || true
     as_owner "$bindir/pg_ctl" -D "$dir/data" -m fast -w -t 30 stop >/dev/null
 }
 
@@ -148,6 +177,7 @@ stop() {
     [[ -e $dir ]] || return 0
     if [[ -d $dir/data ]]; then
         bindir=$(server_bindir)
+        resume "$dir" 2>/dev/null || true
         # Already stopped (down, or never started) is fine: the files go either way.
         as_owner "$bindir/pg_ctl" -D "$dir/data" status >/dev/null 2>&1 &&
             as_owner "$bindir/pg_ctl" -D "$dir/data" -m immediate -w -t 30 stop >/dev/null
@@ -194,6 +224,8 @@ start) start "$@" ;;
 stop) stop "$@" ;;
 down) down "$@" ;;
 up) up "$@" ;;
+pause) pause "$@" ;;
+resume) resume "$@" ;;
 run) run "$@" ;;
-*) fail "usage: pg_cluster.sh start DIR [PORT] | stop DIR | down DIR | up DIR | run -- COMMAND..." ;;
+*) fail "usage: pg_cluster.sh start DIR [PORT] | stop DIR | down DIR | up DIR | pause DIR | resume DIR | run -- COMMAND..." ;;
 esac
