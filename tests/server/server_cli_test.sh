@@ -63,8 +63,8 @@ def checksum(score, name, values):
         total ^= (byte << ((i * 7) % 25)) & 0xFFFFFFFF
     return total - (1 << 32) if total >= 1 << 31 else total
 stamp = 1765800000
-body = "game=xmq&score_0=4711&name_0=Christkind&checku_0=%d&checkv_0=1&checkx_0=2&checky_0=%d" % (
-    stamp, checksum(4711, "Christkind", [stamp, 1, 2]))
+body = "game=xmq&score_0=4711&name_0=Christkind&checku_0=%d&checkv_0=1&checkx_0=1800001&checky_0=%d" % (
+    stamp, checksum(4711, "Christkind", [stamp, 1, 1800001]))
 request = ("POST /xmq/highscore.php HTTP/1.1\r\nhost: x\r\nconnection: close\r\n"
            "content-length: %d\r\n\r\n%s\r\n\r\n\r\n" % (len(body), body)).encode()
 s = socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=10)
