@@ -9,6 +9,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 
+#include "server/ClientAddress.h"
 #include "server/TCachedStore.h"
 #include "server/TEntryWriter.h"
 #include "server/THttpSession.h"
@@ -79,10 +80,9 @@ bool THttpServer::Start(const TServerSettings& requested, const TStoreOpener& op
                         std::string& error) {
     TServerSettings settings = requested;
     boost::system::error_code code;
-    if (!settings.TrustedProxy.empty()) {
-        // Compared as text with the peer's address: both in the same spelling.
-        settings.TrustedProxy = asio::ip::make_address(settings.TrustedProxy, code).to_string();
-    }
+    // Compared as text with the peer's address: both in the same spelling.
+    if (!settings.TrustedProxy.empty())
+        settings.TrustedProxy = NormalAddress(settings.TrustedProxy);
     Impl->Shared = std::make_unique<TServerShared>(settings);
     if (Impl->Shared->Game && !Impl->Shared->Game->Check(error)) return false;
     std::unique_ptr<TScoreStore> writing = openStore(error);
