@@ -8,3 +8,9 @@ std::unique_ptr<TScoreStore> OpenScoreStore(const std::string& setting, std::str
     if (IsPostgresUrl(setting)) return OpenPostgresStore(setting, error);
     return OpenSqliteStore(setting, error);
 }
+
+std::unique_ptr<TScoreStore> OpenExistingScoreStore(const std::string& setting,
+                                                    std::string& error) {
+    if (IsPostgresUrl(setting)) return OpenPostgresStore(setting, error);
+    return OpenSqliteStore(setting, error, false);
+}

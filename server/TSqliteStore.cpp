@@ -59,15 +59,23 @@ TSqliteStore::~TSqliteStore() {
     sqlite3_close(Db);
 }
 
-std::unique_ptr<TSqliteStore> TSqliteStore::Open(const std::string& path, std::string& error) {
+std::unique_ptr<TSqliteStore> TSqliteStore::Open(const std::string& path, std::string& error,
+                                                 bool create) {
     std::unique_ptr<TSqliteStore> store(new TSqliteStore());
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    const int flags =
+        SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &store->Db, flags, nullptr) != SQLITE_OK) {
         error = "cannot open the database " + path + ": " +
                 (store->Db ? sqlite3_errmsg(store->Db) : "out of memory");
         return nullptr;
     }
     sqlite3_busy_timeout(store->Db, BUSY_MILLIS);
+    if (!create && !store->HasSchema()) {
+        error = "database " + path + ": " +
+                (store->Error.empty() ? "not a database of this server (no schema_version)"
+                                      : store->Error);
+        return nullptr;
+    }
     // Readers and the writer no longer wait for each other. With the log, NORMAL syncs the
     // disk at each checkpoint instead of at each commit: a crash of the server loses nothing
     // and the file stays whole whatever happens, only a power cut can take the last moments'
@@ -79,6 +87,19 @@ std::unique_ptr<TSqliteStore> TSqliteStore::Open(const std::string& path, std::s
         return nullptr;
     }
     return store;
+}
+
+bool TSqliteStore::HasSchema() {
+    sqlite3_stmt* statement = nullptr;
+    const char* const sql =
+        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'schema_version'";
+    if (sqlite3_prepare_v2(Db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        Fail("cannot read the schema");
+        return false;
+    }
+    const bool has = sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) == 1;
+    sqlite3_finalize(statement);
+    return has;
 }
 
 bool TSqliteStore::Fail(const std::string& what) {
@@ -312,8 +333,9 @@ bool TSqliteStore::All(std::vector<TStoredEntry>& rows) {
     return ReadRows(SelectAll, rows);
 }
 
-std::unique_ptr<TScoreStore> OpenSqliteStore(const std::string& path, std::string& error) {
-    return TSqliteStore::Open(path, error);
+std::unique_ptr<TScoreStore> OpenSqliteStore(const std::string& path, std::string& error,
+                                             bool create) {
+    return TSqliteStore::Open(path, error, create);
 }
 
 bool TSqliteStore::DeferUpkeep() {

@@ -15,7 +15,10 @@ class TSqliteStore : public TScoreStore {
     // Opens or creates the file and brings its schema to the latest version. Null, with
     // `error` saying why in one line, when it cannot be opened or its schema is newer than
     // this program knows.
-    static std::unique_ptr<TSqliteStore> Open(const std::string& path, std::string& error);
+    // With `create` false only a file that is there and holds the server's schema is opened:
+    // an operator's command on a mistyped path must not leave an empty database behind.
+    static std::unique_ptr<TSqliteStore> Open(const std::string& path, std::string& error,
+                                              bool create = true);
 
     bool Store(const std::vector<TStoredEntry>& entries, int& stored) override;
     // All the lists in one write transaction: one commit for all.
@@ -35,6 +38,9 @@ class TSqliteStore : public TScoreStore {
     // Runs one statement that returns no rows; false with Error set.
     bool Execute(const char* sql);
     bool Migrate();
+    // Whether the file has the server's schema_version table (false, with Error, when it
+    // cannot even be read).
+    bool HasSchema();
     bool Prepare();
     // Notes the connection's last error under this heading; always false.
     bool Fail(const std::string& what);
@@ -55,4 +61,5 @@ class TSqliteStore : public TScoreStore {
     std::string Error;
 };
 
-std::unique_ptr<TScoreStore> OpenSqliteStore(const std::string& path, std::string& error);
+std::unique_ptr<TScoreStore> OpenSqliteStore(const std::string& path, std::string& error,
+                                             bool create = true);

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!settings.Command.empty()) {
-        std::unique_ptr<TScoreStore> store = OpenScoreStore(settings.Database, error);
+        std::unique_ptr<TScoreStore> store = OpenExistingScoreStore(settings.Database, error);
         if (!store) {
             std::cerr << "glitzerpost-server: " << error << "\n";
             return EXIT_FAILURE_TO_START;
