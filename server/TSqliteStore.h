@@ -56,6 +56,9 @@ class TSqliteStore : public TScoreStore {
     sqlite3_stmt* InsertEntry = nullptr;
     sqlite3_stmt* SelectKnown = nullptr;
     sqlite3_stmt* SelectBest = nullptr;
+    sqlite3_stmt* SelectBestByScore = nullptr;
+    sqlite3_stmt* CountWindow = nullptr;
+    sqlite3_stmt* SelectBestEver = nullptr;
     sqlite3_stmt* UpdateHidden = nullptr;
     sqlite3_stmt* SelectAll = nullptr;
     std::string Error;
