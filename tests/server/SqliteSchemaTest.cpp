@@ -2,6 +2,7 @@
 // entries, and the season's table is read through the index made for it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -102,4 +103,43 @@ TEST_F(SqliteSchema, AVersionOneFileGetsTheSeasonIndexAndKeepsItsEntries) {
     const auto again = OpenSqliteStore(Path, error);
     ASSERT_TRUE(again) << error;
     EXPECT_EQ(Run({"SELECT version FROM schema_version"}), "2\n");
+}
+
+TEST_F(SqliteSchema, TheSeasonsBestComeOutTheSameFromASmallAndABigSeason) {
+    // Up to 100000 entries in the window are read by their time and sorted, more are walked
+    // by score: either way the same best, without the hidden and those outside the window.
+    const struct {
+        const char* Why;
+        int InSeason;
+    } cases[] = {{"a small season", 300}, {"a season too big to sort", 100500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Why);
+        std::filesystem::remove(Path);
+        std::string error;
+        ASSERT_TRUE(OpenSqliteStore(Path, error)) << error;
+        // The season: scores 1 to n, made in its first days; the best of all outside it, on
+        // either side; the season's best two hidden.
+        Run({"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                 std::to_string(c.InSeason) +
+                 ") INSERT INTO entries (name, score, made_at, uid1, uid2, checksum, hidden, "
+                 "received_at) SELECT 'S' || i, i, 1764547200 + i, i, i, i, i > " +
+                 std::to_string(c.InSeason - 2) + ", 0 FROM n",
+             "INSERT INTO entries (name, score, made_at, uid1, uid2, checksum, received_at) "
+             "VALUES ('Vorher', 999999, 1764547199, 0, 0, 0, 0), "
+             "('Danach', 999998, 1772323200, 0, 0, 0, 0)"});
+        const auto store = OpenSqliteStore(Path, error);
+        ASSERT_TRUE(store) << error;
+        std::vector<TStoredEntry> rows;
+        ASSERT_TRUE(store->Best(3, 1764547200, 1772323200, rows)) << store->LastError();
+        std::vector<std::string> names;
+        for (const TStoredEntry& row : rows) names.push_back(row.Name);
+        const int top = c.InSeason - 2;
+        EXPECT_EQ(names, (std::vector<std::string>{"S" + std::to_string(top),
+                                                   "S" + std::to_string(top - 1),
+                                                   "S" + std::to_string(top - 2)}));
+        ASSERT_TRUE(store->Best(2, INT64_MIN, INT64_MAX, rows)) << store->LastError();
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].Name, "Vorher");
+        EXPECT_EQ(rows[1].Name, "Danach");
+    }
 }
