@@ -9,3 +9,9 @@ std::unique_ptr<TScoreStore> OpenScoreStore(const std::string& setting, int time
     if (IsPostgresUrl(setting)) return OpenPostgresStore(setting, error, timeoutMillis);
     return OpenSqliteStore(setting, error, timeoutMillis);
 }
+
+std::unique_ptr<TScoreStore> OpenExistingScoreStore(const std::string& setting, int timeoutMillis,
+                                                    std::string& error) {
+    if (IsPostgresUrl(setting)) return OpenPostgresStore(setting, error, timeoutMillis);
+    return OpenSqliteStore(setting, error, timeoutMillis, false);
+}

@@ -27,6 +27,11 @@ const std::vector<std::vector<const char*>> STEPS = {
         " UNIQUE (name, score, made_at, uid1, uid2))",
         "CREATE INDEX entries_best ON entries (hidden, score DESC, id)",
     },
+    // The season's table finds its few months' entries by their time instead of walking the
+    // best of all seasons (as in the SQLite store).
+    {
+        "CREATE INDEX entries_season ON entries (hidden, made_at)",
+    },
 };
 
 // Any number, as long as it is the same in every server: it names the lock of the schema.

@@ -19,6 +19,13 @@ const std::vector<std::vector<const char*>>& SqliteMigrations() {
             " UNIQUE (name, score, made_at, uid1, uid2))",
             "CREATE INDEX entries_best ON entries (hidden, score DESC, id)",
         },
+        // 1 -> 2: the season's table. It asks for the best of a few months' entries; through
+        // entries_best it walked every entry better than the season's 100th, all earlier
+        // seasons' included (a second with a million old entries). This finds the season's
+        // entries by their time and sorts only those.
+        {
+            "CREATE INDEX entries_season ON entries (hidden, made_at)",
+        },
     };
     return steps;
 }

@@ -1,6 +1,7 @@
 #include "server/TEntryRules.h"
 
 #include "highscores/THighscore.h"
+#include "server/GameScoreBound.h"
 #include "server/Latin1.h"
 
 namespace {
@@ -11,6 +12,19 @@ bool IsControl(unsigned char byte) {
     return byte < 0x20 || (byte >= 0x7F && byte <= 0x9F);
 }
 
+// A name of only these shows as a blank row: the space, the no-break space and the soft
+// hyphen are the codes up to 255 that draw nothing (the controls are refused on their own).
+bool IsInvisible(unsigned char byte) {
+    return byte == 0x20 || byte == 0xA0 || byte == 0xAD;
+}
+
+bool HasVisible(const std::string& name) {
+    for (char byte : name) {
+        if (!IsInvisible(static_cast<unsigned char>(byte))) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::string TEntryRules::Refusal(const TFormEntry& entry) const {
@@ -19,8 +33,14 @@ std::string TEntryRules::Refusal(const TFormEntry& entry) const {
     for (char byte : entry.Name) {
         if (IsControl(static_cast<unsigned char>(byte))) return "control character in the name";
     }
+    if (!HasVisible(entry.Name)) return "nothing visible in the name";
     if (entry.Score <= 0) return "score not above 0";
     if (int64_t(entry.Timestamp) > Now + ENTRY_FUTURE_SECONDS) return "made in the future";
+    if (int64_t(entry.Timestamp) < ENTRY_EARLIEST_SECONDS) return "made before 2000";
+    const int64_t length = GameLengthMillis(entry.UID1, entry.UID2);
+    if (length < 0) return "game ends before it starts";
+    if (int64_t(entry.Score) > MostGamePoints(length))
+        return "more points than the game's length allows";
     // The game makes the checksum over the name as its characters; each byte the request
     // carries is one of them.
     const auto game = THighscore::Create(entry.Score, Latin1ToUtf8(entry.Name), entry.Timestamp,

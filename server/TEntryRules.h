@@ -12,6 +12,10 @@ constexpr size_t ENTRY_NAME_MAX = 20;
 // How far ahead of the server's clock an entry's time may lie: a player's clock can be off,
 // but not by more than a day.
 constexpr int64_t ENTRY_FUTURE_SECONDS = 24 * 60 * 60;
+// The earliest time an entry may carry: 2000-01-01 00:00 UTC. The oldest of the game's
+// pictures and tunes are from 2006 (packaging/copyright), so no game was played before; a
+// time before it comes from a clock that was never set, or from an edited entry.
+constexpr int64_t ENTRY_EARLIEST_SECONDS = 946684800;
 
 class TEntryRules {
   public:

@@ -14,6 +14,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include "server/ClientAddress.h"
 #include "server/ServerLog.h"
 #include "server/TCachedStore.h"
 #include "server/TEntryWriter.h"
@@ -143,10 +144,9 @@ bool THttpServer::Start(const TServerSettings& requested, const TStoreOpener& op
                         std::string& error) {
     TServerSettings settings = requested;
     boost::system::error_code code;
-    if (!settings.TrustedProxy.empty()) {
-        // Compared as text with the peer's address: both in the same spelling.
-        settings.TrustedProxy = asio::ip::make_address(settings.TrustedProxy, code).to_string();
-    }
+    // Compared as text with the peer's address: both in the same spelling.
+    if (!settings.TrustedProxy.empty())
+        settings.TrustedProxy = NormalAddress(settings.TrustedProxy);
     const int allowed = ConnectionsAllowed(settings.Threads);
     if (settings.MaxConnections > allowed) {
         LogLine("glitzerpost-server: --max-connections " + std::to_string(settings.MaxConnections) +

@@ -14,6 +14,7 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
 
+#include "server/ClientAddress.h"
 #include "server/LogText.h"
 #include "server/ReplyHeaders.h"
 #include "server/ServerLog.h"
@@ -58,12 +59,6 @@ int64_t SteadyMillis() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-std::string AddressText(const asio::ip::address& address) {
-    if (address.is_v6() && address.to_v6().is_v4_mapped())
-        return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6()).to_string();
-    return address.to_string();
 }
 
 // A refusal that reached no handler (a request that is too large, too slow or malformed).
@@ -117,7 +112,7 @@ THttpSession::THttpSession(tcp::socket socket, THttpWorker& worker, bool turnAwa
     Parser.body_limit(BODY_LIMIT);
     beast::error_code error;
     const tcp::endpoint peer = Socket.remote_endpoint(error);
-    Peer = error ? "-" : AddressText(peer.address());
+    Peer = error ? "-" : NormalAddress(peer.address().to_string());
     Client = Peer;
     // The reply is one small write: it must leave at once, not wait for an acknowledgement.
     Socket.set_option(tcp::no_delay(true), error);
@@ -328,13 +323,10 @@ TWebRequest THttpSession::Request() const {
     request.IfNoneMatch = std::string(message[http::field::if_none_match]);
     // Behind a proxy every client has the proxy's address; only the proxy the operator named
     // may say who the client is, or anyone could dodge the rate limit with a header.
-    const std::string& proxy = Worker.Shared.Settings.TrustedProxy;
-    const auto realIp = message.find("X-Real-IP");
-    if (!proxy.empty() && Peer == proxy && realIp != message.end()) {
-        beast::error_code error;
-        const auto client = asio::ip::make_address(std::string(realIp->value()), error);
-        if (!error) request.Client = AddressText(client);
-    }
+    std::vector<std::string_view> realIp;
+    for (auto [field, end] = message.equal_range("X-Real-IP"); field != end; ++field)
+        realIp.emplace_back(field->value().data(), field->value().size());
+    request.Client = RequestClient(Peer, Worker.Shared.Settings.TrustedProxy, realIp);
     return request;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // How many submissions one address may make: a bucket per address that holds up to
 // `perMinute` submissions and refills at that rate, so a burst of that size is fine and a
-// steady flood is cut to the rate. Shared by all threads.
+// steady flood is cut to the rate. Shared by all threads. An IPv6 client counts by its /64:
+// one line or one host is handed a whole /64, and picks a new address in it at will.
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -15,6 +16,10 @@ class TRateLimit {
     // Whether a submission from this address at `nowMillis` (any steady clock) is allowed;
     // an allowed one is counted.
     bool Allow(const std::string& address, int64_t nowMillis);
+
+    // Whose bucket an address draws on: an IPv4 address itself, an IPv6 address its /64
+    // network (as "2001:db8:1:2::/64"), anything else as it is.
+    static std::string Key(const std::string& address);
 
   private:
     // Counted in whole numbers, a submission being one minute's worth (60000) of units and

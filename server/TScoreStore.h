@@ -64,3 +64,8 @@ constexpr int DATABASE_TIMEOUT_MILLIS = 2000;
 // `error` saying why in one line, when it cannot be opened.
 std::unique_ptr<TScoreStore> OpenScoreStore(const std::string& setting, int timeoutMillis,
                                             std::string& error);
+// The same for an operator's command: an SQLite file must be there already and hold the
+// server's schema, so a mistyped path is an error and not a new empty database. (PostgreSQL
+// never makes a database on connecting.)
+std::unique_ptr<TScoreStore> OpenExistingScoreStore(const std::string& setting, int timeoutMillis,
+                                                    std::string& error);

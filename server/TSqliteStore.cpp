@@ -1,5 +1,6 @@
 #include "server/TSqliteStore.h"
 
+#include <cstdint>
 #include <ctime>
 #include <mutex>
 #include <sqlite3.h>
@@ -13,9 +14,31 @@ const char* const INSERT_ENTRY =
     "VALUES (?, ?, ?, ?, ?, ?, ?)";
 const char* const SELECT_KNOWN = "SELECT 1 FROM entries WHERE name = ? AND score = ? AND "
                                  "made_at = ? AND uid1 = ? AND uid2 = ?";
+// The best of a window of time (a season) two ways. Through entries_season SQLite reads the
+// window's entries and sorts them: quick for a season of a few thousand, while the best of
+// all seasons are many. Through entries_best it walks all entries from the best down until it
+// has enough of the window's: quick when the window holds many of the best, as a big season
+// does. Which way is told by the window's count, read from entries_season alone.
 const char* const SELECT_BEST =
     "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries "
+    "INDEXED BY entries_season "
     "WHERE hidden = 0 AND made_at >= ? AND made_at < ? ORDER BY score DESC, id LIMIT ?";
+const char* const SELECT_BEST_BY_SCORE =
+    "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries "
+    "INDEXED BY entries_best "
+    "WHERE hidden = 0 AND made_at >= ? AND made_at < ? ORDER BY score DESC, id LIMIT ?";
+// Counted no further than to one more than are sorted, so a big season costs no more.
+const char* const COUNT_WINDOW = "SELECT count(*) FROM (SELECT 1 FROM entries WHERE hidden = 0 "
+                                 "AND made_at >= ? AND made_at < ? LIMIT 100001)";
+// Up to this many entries in the window are sorted (some 45 ms for 100000, measured with
+// bench/server/season_page_bench.py); more are walked by score.
+constexpr int64_t WINDOW_SORT_MOST = 100000;
+// The best of all time, without the time terms: SQLite plans a statement once, whatever is
+// bound to it, so the window above would be read through the season's index even when it
+// spans every entry, and sort them all. Without them it walks entries_best.
+const char* const SELECT_BEST_EVER =
+    "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries "
+    "WHERE hidden = 0 ORDER BY score DESC, id LIMIT ?";
 const char* const UPDATE_HIDDEN = "UPDATE entries SET hidden = ? WHERE id = ?";
 const char* const SELECT_ALL =
     "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries ORDER BY id";
@@ -50,21 +73,29 @@ class TStatementUse {
 } // namespace
 
 TSqliteStore::~TSqliteStore() {
-    for (sqlite3_stmt* statement : {InsertEntry, SelectKnown, SelectBest, UpdateHidden, SelectAll})
+    for (sqlite3_stmt* statement : {InsertEntry, SelectKnown, SelectBest, SelectBestByScore,
+                                    CountWindow, SelectBestEver, UpdateHidden, SelectAll})
         sqlite3_finalize(statement);
     sqlite3_close(Db);
 }
 
 std::unique_ptr<TSqliteStore> TSqliteStore::Open(const std::string& path, std::string& error,
-                                                 int busyMillis) {
+                                                 int busyMillis, bool create) {
     std::unique_ptr<TSqliteStore> store(new TSqliteStore());
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    const int flags =
+        SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &store->Db, flags, nullptr) != SQLITE_OK) {
         error = "cannot open the database " + path + ": " +
                 (store->Db ? sqlite3_errmsg(store->Db) : "out of memory");
         return nullptr;
     }
     sqlite3_busy_timeout(store->Db, busyMillis);
+    if (!create && !store->HasSchema()) {
+        error = "database " + path + ": " +
+                (store->Error.empty() ? "not a database of this server (no schema_version)"
+                                      : store->Error);
+        return nullptr;
+    }
     // Readers and the writer no longer wait for each other. With the log, NORMAL syncs the
     // disk at each checkpoint instead of at each commit: a crash of the server loses nothing
     // and the file stays whole whatever happens, only a power cut can take the last moments'
@@ -76,6 +107,19 @@ std::unique_ptr<TSqliteStore> TSqliteStore::Open(const std::string& path, std::s
         return nullptr;
     }
     return store;
+}
+
+bool TSqliteStore::HasSchema() {
+    sqlite3_stmt* statement = nullptr;
+    const char* const sql =
+        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'schema_version'";
+    if (sqlite3_prepare_v2(Db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        Fail("cannot read the schema");
+        return false;
+    }
+    const bool has = sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) == 1;
+    sqlite3_finalize(statement);
+    return has;
 }
 
 bool TSqliteStore::Fail(const std::string& what) {
@@ -158,7 +202,9 @@ bool TSqliteStore::Migrate() {
 
 bool TSqliteStore::Prepare() {
     const std::pair<const char*, sqlite3_stmt**> statements[] = {
-        {INSERT_ENTRY, &InsertEntry},   {SELECT_KNOWN, &SelectKnown}, {SELECT_BEST, &SelectBest},
+        {INSERT_ENTRY, &InsertEntry},   {SELECT_KNOWN, &SelectKnown},
+        {SELECT_BEST, &SelectBest},     {SELECT_BEST_BY_SCORE, &SelectBestByScore},
+        {COUNT_WINDOW, &CountWindow},   {SELECT_BEST_EVER, &SelectBestEver},
         {UPDATE_HIDDEN, &UpdateHidden}, {SELECT_ALL, &SelectAll},
     };
     for (const auto& [sql, statement] : statements) {
@@ -283,13 +329,31 @@ bool TSqliteStore::ReadRows(sqlite3_stmt* statement, std::vector<TStoredEntry>& 
 }
 
 bool TSqliteStore::Best(int count, int64_t from, int64_t until, std::vector<TStoredEntry>& rows) {
-    const TStatementUse use(SelectBest);
-    if (sqlite3_bind_int64(SelectBest, 1, from) != SQLITE_OK ||
-        sqlite3_bind_int64(SelectBest, 2, until) != SQLITE_OK ||
-        sqlite3_bind_int(SelectBest, 3, count) != SQLITE_OK) {
+    // Every time an entry can carry (a 32-bit number of seconds) lies in the window.
+    if (from <= INT32_MIN && until > INT32_MAX) {
+        const TStatementUse use(SelectBestEver);
+        if (sqlite3_bind_int(SelectBestEver, 1, count) != SQLITE_OK)
+            return Fail("cannot ask for the best entries");
+        return ReadRows(SelectBestEver, rows);
+    }
+    int64_t inWindow = 0;
+    {
+        const TStatementUse use(CountWindow);
+        if (sqlite3_bind_int64(CountWindow, 1, from) != SQLITE_OK ||
+            sqlite3_bind_int64(CountWindow, 2, until) != SQLITE_OK ||
+            sqlite3_step(CountWindow) != SQLITE_ROW) {
+            return Fail("cannot count the entries of the window");
+        }
+        inWindow = sqlite3_column_int64(CountWindow, 0);
+    }
+    sqlite3_stmt* const select = inWindow <= WINDOW_SORT_MOST ? SelectBest : SelectBestByScore;
+    const TStatementUse use(select);
+    if (sqlite3_bind_int64(select, 1, from) != SQLITE_OK ||
+        sqlite3_bind_int64(select, 2, until) != SQLITE_OK ||
+        sqlite3_bind_int(select, 3, count) != SQLITE_OK) {
         return Fail("cannot ask for the best entries");
     }
-    return ReadRows(SelectBest, rows);
+    return ReadRows(select, rows);
 }
 
 bool TSqliteStore::SetHidden(int64_t id, bool hidden, bool& found) {
@@ -310,8 +374,8 @@ bool TSqliteStore::All(std::vector<TStoredEntry>& rows) {
 }
 
 std::unique_ptr<TScoreStore> OpenSqliteStore(const std::string& path, std::string& error,
-                                             int busyMillis) {
-    return TSqliteStore::Open(path, error, busyMillis);
+                                             int busyMillis, bool create) {
+    return TSqliteStore::Open(path, error, busyMillis, create);
 }
 
 bool TSqliteStore::DeferUpkeep() {

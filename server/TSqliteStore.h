@@ -15,8 +15,11 @@ class TSqliteStore : public TScoreStore {
     // Opens or creates the file and brings its schema to the latest version. Null, with
     // `error` saying why in one line, when it cannot be opened or its schema is newer than
     // this program knows. A call waits up to `busyMillis` for another connection's write.
+    // With `create` false only a file that is there and holds the server's schema is opened:
+    // an operator's command on a mistyped path must not leave an empty database behind.
     static std::unique_ptr<TSqliteStore> Open(const std::string& path, std::string& error,
-                                              int busyMillis = DATABASE_TIMEOUT_MILLIS);
+                                              int busyMillis = DATABASE_TIMEOUT_MILLIS,
+                                              bool create = true);
 
     bool Store(const std::vector<TStoredEntry>& entries, int& stored) override;
     // All the lists in one write transaction: one commit for all.
@@ -36,6 +39,9 @@ class TSqliteStore : public TScoreStore {
     // Runs one statement that returns no rows; false with Error set.
     bool Execute(const char* sql);
     bool Migrate();
+    // Whether the file has the server's schema_version table (false, with Error, when it
+    // cannot even be read).
+    bool HasSchema();
     bool Prepare();
     // Notes the connection's last error under this heading; always false.
     bool Fail(const std::string& what);
@@ -51,10 +57,14 @@ class TSqliteStore : public TScoreStore {
     sqlite3_stmt* InsertEntry = nullptr;
     sqlite3_stmt* SelectKnown = nullptr;
     sqlite3_stmt* SelectBest = nullptr;
+    sqlite3_stmt* SelectBestByScore = nullptr;
+    sqlite3_stmt* CountWindow = nullptr;
+    sqlite3_stmt* SelectBestEver = nullptr;
     sqlite3_stmt* UpdateHidden = nullptr;
     sqlite3_stmt* SelectAll = nullptr;
     std::string Error;
 };
 
 std::unique_ptr<TScoreStore> OpenSqliteStore(const std::string& path, std::string& error,
-                                             int busyMillis = DATABASE_TIMEOUT_MILLIS);
+                                             int busyMillis = DATABASE_TIMEOUT_MILLIS,
+                                             bool create = true);

@@ -135,20 +135,21 @@ h2{margin:0;text-align:center;font-size:1.75rem;line-height:1.2;filter:drop-shad
 .period{margin:.25rem 0 .9rem;text-align:center;font-size:.9rem;color:#9fb2e0}
 .empty{margin:1.5rem .5rem 1rem;text-align:center;color:#c9d3e6;font-size:1.1rem;text-wrap:balance}
 .notice{max-width:40rem;margin:0 auto 1.2rem;padding:.6rem 1rem;text-align:center;color:#ffe9b0;border:1px solid rgba(233,185,73,.5);border-radius:10px;background:rgba(12,19,54,.9)}
-table{width:100%;border-collapse:collapse}
+table{width:100%;border-collapse:collapse;table-layout:fixed}
 th{padding:.2rem .45rem .45rem;font-size:.8rem;letter-spacing:.08em;text-transform:uppercase;color:#7d8aa6;border-bottom:1px solid rgba(233,185,73,.35);text-align:left}
 td{padding:.28rem .45rem;background-image:var(--silver);-webkit-background-clip:text;background-clip:text;color:transparent;vertical-align:baseline}
 tbody tr{border-bottom:1px solid rgba(159,178,224,.09)}
 tbody tr:nth-child(-n+3){font-size:1.12em}
-.place{width:3.2em;text-align:right;padding-right:.7rem}
-.name{overflow-wrap:anywhere}
-.score{text-align:right;white-space:nowrap}
-.date{text-align:right;white-space:nowrap;font-size:.86em;opacity:.8}
+.place{width:3.4rem;text-align:right;padding-right:.7rem}
+.name{overflow:hidden;text-overflow:ellipsis;overflow-wrap:normal;word-break:normal;hyphens:manual}
+.score{width:8rem;text-align:right;white-space:nowrap;font-variant-numeric:lining-nums tabular-nums}
+.date{width:6.6rem;text-align:right;white-space:nowrap;font-size:.86em;opacity:.8}
 tbody tr:nth-child(-n+3) .date{font-size:.77em}
 footer{max-width:66rem;margin:2rem auto 0;text-align:center;font-size:.85rem;color:#9fb2e0}
 footer p{margin:.2rem 0}
 footer a{color:#e9b949;text-decoration-color:rgba(233,185,73,.45)}
-@media (max-width:30rem){body{font-size:1rem;padding-left:.5rem;padding-right:.5rem}.list{padding:.9rem .5rem 1rem}td,th{padding-left:.3rem;padding-right:.3rem}.place{width:2.6em;padding-right:.4rem}.sky::after{top:20px;width:44px;height:44px}}
+@media (max-width:30rem){body{font-size:1rem;padding-left:.5rem;padding-right:.5rem}.list{padding:.9rem .5rem 1rem}td,th{padding-left:.3rem;padding-right:.3rem}.place{width:2.6rem;padding-right:.4rem}.score{width:7.4rem}.date{width:5.9rem}.sky::after{top:20px;width:44px;height:44px}}
+@media (max-width:25rem){body{font-size:.875rem;padding-left:.4rem;padding-right:.4rem}.list{padding:.8rem .35rem .9rem}td,th{padding-left:.2rem;padding-right:.2rem}th{font-size:.68rem;letter-spacing:.02em}.place{width:2.6rem;padding-right:.3rem}.score{width:5.9rem}.date{width:4.1rem;font-size:.8em}tbody tr:nth-child(-n+3) .date{font-size:.72em}}
 )css";
     return css;
 }

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     }
     if (!settings.Command.empty()) {
         std::unique_ptr<TScoreStore> store =
-            OpenScoreStore(settings.Database, settings.DatabaseMillis, error);
+            OpenExistingScoreStore(settings.Database, settings.DatabaseMillis, error);
         if (!store) {
             std::cerr << "glitzerpost-server: " << error << "\n";
             return EXIT_FAILURE_TO_START;

@@ -87,7 +87,7 @@ int Post(int argc, char** argv) {
         const int32_t index = (at - 5) / 2;
         // Identifiers as the game's clock would give them: the game's start and its end.
         LocalHighscores->List.AddLast(SignedEntry(score, argv[at + 1], made - index,
-                                                  100000 + 1000 * index, 160000 + 1000 * index));
+                                                  100000 + 1000 * index, 1900000 + 1000 * index));
     }
     SetHighscoreServer({argv[2], "localhost", int(port), 3000});
     // The game's waits take real time here, as in the game: the answer arrives meanwhile.

@@ -20,14 +20,15 @@ using namespace RawClient;
 namespace {
 
 // Ten entries as large as a reply can get: the highest scores and names of 20 characters
-// that each take two bytes as UTF-8 but one in the reply.
+// that each take two bytes as UTF-8 but one in the reply. Scores this high take a game of
+// days (the server refuses more points than a game's length allows), so these lasted 12.
 std::vector<std::shared_ptr<THighscore>> LargestTable() {
     std::vector<std::shared_ptr<THighscore>> entries;
     for (int i = 0; i < 10; ++i) {
         std::string name;
         for (int c = 0; c < 19; ++c) name += "\u00E4";
         AppendUtf8(name, char32_t(0xE0 + i)); // ten different names
-        entries.push_back(GameEntry(2147483647 - i, name, RecentSeconds(), i, i));
+        entries.push_back(GameEntry(2147483647 - i, name, RecentSeconds(), i, i + 1'000'000'000));
     }
     return entries;
 }

@@ -32,3 +32,35 @@ TEST(RateLimit, AnAddressKeepsItsCountWhileManyOthersComeAndGo) {
     for (int i = 0; i < 10000; ++i) limit.Allow("client-" + std::to_string(i), 1000);
     EXPECT_FALSE(limit.Allow("busy", 1000)) << "a busy address survived the sweep";
 }
+
+TEST(RateLimit, CountsIpv6ByItsSlash64AndIpv4ByItsAddress) {
+    const struct {
+        const char* Address;
+        const char* Key;
+    } keys[] = {
+        {"203.0.113.7", "203.0.113.7"},
+        {"2001:db8:1:2:aaaa:bbbb:cccc:dddd", "2001:db8:1:2::/64"},
+        {"2001:db8:1:2::1", "2001:db8:1:2::/64"},
+        {"2001:db8:1:3::1", "2001:db8:1:3::/64"},
+        {"::1", "::/64"},
+        {"::ffff:203.0.113.7", "203.0.113.7"},
+        {"-", "-"},
+    };
+    for (const auto& k : keys) EXPECT_EQ(TRateLimit::Key(k.Address), k.Key) << k.Address;
+
+    const struct {
+        const char* Why;
+        const char* First;
+        const char* Second;
+        bool Shared;
+    } pairs[] = {
+        {"two addresses of one /64", "2001:db8:1:2::1", "2001:db8:1:2:ffff:ffff:ffff:ffff", true},
+        {"neighbouring /64s", "2001:db8:1:2::1", "2001:db8:1:3::1", false},
+        {"neighbouring IPv4 addresses", "203.0.113.7", "203.0.113.8", false},
+    };
+    for (const auto& p : pairs) {
+        TRateLimit limit(1);
+        EXPECT_TRUE(limit.Allow(p.First, 0)) << p.Why;
+        EXPECT_EQ(limit.Allow(p.Second, 0), !p.Shared) << p.Why;
+    }
+}

@@ -34,9 +34,10 @@ class RunningServer {
     bool Running = false;
 };
 
-// An entry as the game makes it, signed with the game's checksum.
+// An entry as the game makes it, signed with the game's checksum; by default from a game of
+// half an hour, long enough for any score a test posts.
 std::shared_ptr<THighscore> GameEntry(int32_t score, const std::string& name, int32_t timestamp,
-                                      int32_t uid1 = 1000, int32_t uid2 = 2000);
+                                      int32_t uid1 = 1000, int32_t uid2 = 1801000);
 // The body the game sends for these entries (its own Dump).
 std::string GameBody(const std::vector<std::shared_ptr<THighscore>>& entries);
 // The calendar now, less a little: a time any entry may have.

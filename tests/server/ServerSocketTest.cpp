@@ -268,6 +268,18 @@ TEST(ServerSockets, TakesTheClientFromXRealIpOnlyFromTheTrustedProxy) {
         // A header that is no address counts as the proxy itself.
         EXPECT_EQ(post(server, "nonsense"), 200);
         EXPECT_EQ(post(server, "nonsense"), 429);
+        // A list: the last address is the one the proxy wrote, so each player has its own.
+        EXPECT_EQ(post(server, "10.9.9.9, 10.0.0.3"), 200);
+        EXPECT_EQ(post(server, "10.9.9.9, 10.0.0.4"), 200);
+        EXPECT_EQ(post(server, "10.0.0.3"), 429);
+    }
+    // The proxy named in the IPv4-mapped spelling is the same peer.
+    settings.TrustedProxy = "::ffff:127.0.0.1";
+    {
+        RunningServer server(settings);
+        ASSERT_TRUE(server.Started());
+        EXPECT_EQ(post(server, "10.0.0.1"), 200);
+        EXPECT_EQ(post(server, "10.0.0.2"), 200);
     }
 }
 

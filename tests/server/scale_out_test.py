@@ -98,7 +98,7 @@ try:
     pool = []
     for number, score in enumerate(scores):
         name = f"{random.choice(words):.16} {number:03d}"
-        pool.append((score, name, now - 3600 - 37 * number, 1000 + number, 90000 + number))
+        pool.append((score, name, now - 3600 - 37 * number, 1000 + number, 1801000 + number))
     # Lists as games send them, best first, at most ten; together they hold every entry, and
     # most entries are in more than one. Every seventh carries one more entry whose score was
     # raised after the game signed it: that one is never stored, the rest of its list is.

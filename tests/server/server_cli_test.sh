@@ -36,9 +36,18 @@ mkdir "$WORK/pageless"
 expect_status 1 "$SERVER" --listen 127.0.0.1:0 --database scores.sqlite --web-game "$WORK/pageless"
 grep -q "index.html" "$WORK/err" || fail "no word on the missing page: $(cat "$WORK/err")"
 
-# An empty database: an empty list; hiding what is not there fails.
-expect_status 0 "$SERVER" --database scores.sqlite list
-expect_status 1 "$SERVER" --database scores.sqlite hide 7
+# A mistyped path: the commands open only a database that is there, and make none. Nor do
+# they take a file that is no database of the server's (an empty one) and fill it.
+: >"$WORK/empty.sqlite"
+for database in "$WORK/mistyped.sqlite" "$WORK/empty.sqlite"; do
+    for command in list "hide 7" "unhide 7"; do
+        # shellcheck disable=SC2086 # the command's words
+        expect_status 1 "$SERVER" --database "$database" $command
+        [[ $(wc -l <"$WORK/err") == 1 ]] || fail "$command on $database: not one line: $(cat "$WORK/err")"
+    done
+done
+[[ ! -e "$WORK/mistyped.sqlite" ]] || fail "a command made a database at a mistyped path"
+[[ ! -s "$WORK/empty.sqlite" ]] || fail "a command wrote into a file that was no database"
 
 # The server on a port of the system's choice, stopped with SIGTERM.
 "$SERVER" --listen 127.0.0.1:0 --database scores.sqlite --threads 2 2>"$WORK/log" &
@@ -46,6 +55,11 @@ PID=$!
 for _ in $(seq 100); do grep -q "listening on" "$WORK/log" && break; sleep 0.1; done
 PORT=$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\) .*/\1/p' "$WORK/log")
 [[ -n $PORT ]] || { kill "$PID"; fail "the server did not say where it listens: $(cat "$WORK/log")"; }
+
+# The server made the database: an empty list; hiding what is not there fails.
+expect_status 0 "$SERVER" --database scores.sqlite list
+[[ $(wc -l <"$WORK/out") == 1 ]] || { kill "$PID"; fail "a new database lists entries: $(cat "$WORK/out")"; }
+expect_status 1 "$SERVER" --database scores.sqlite hide 7
 
 # A second server on the same port fails to start.
 expect_status 1 "$SERVER" --listen "127.0.0.1:$PORT" --database other.sqlite
@@ -63,8 +77,8 @@ def checksum(score, name, values):
         total ^= (byte << ((i * 7) % 25)) & 0xFFFFFFFF
     return total - (1 << 32) if total >= 1 << 31 else total
 stamp = 1765800000
-body = "game=xmq&score_0=4711&name_0=Christkind&checku_0=%d&checkv_0=1&checkx_0=2&checky_0=%d" % (
-    stamp, checksum(4711, "Christkind", [stamp, 1, 2]))
+body = "game=xmq&score_0=4711&name_0=Christkind&checku_0=%d&checkv_0=1&checkx_0=1800001&checky_0=%d" % (
+    stamp, checksum(4711, "Christkind", [stamp, 1, 1800001]))
 request = ("POST /xmq/highscore.php HTTP/1.1\r\nhost: x\r\nconnection: close\r\n"
            "content-length: %d\r\n\r\n%s\r\n\r\n\r\n" % (len(body), body)).encode()
 s = socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=10)

@@ -61,9 +61,12 @@ std::vector<TStoredEntry> SeasonRows() {
     return rows;
 }
 
-// This season's rows among older ones, best first as the store gives them.
+// This season's rows among older ones, best first as the store gives them. At the top the
+// widest a row gets: the highest score there is, and a name of one long word.
 std::vector<TStoredEntry> AllTimeRows() {
     std::vector<TStoredEntry> rows = SeasonRows();
+    rows.push_back({0, "Lichterkettenwichtel", 2147483647, 1767225600, 0, 0, 0, false});
+    rows.push_back({0, "Der Weihnachtsmann", 2147480000, 1767225600, 0, 0, 0, false});
     const int32_t newYear2026 = 1767225600;
     for (int i = 0; rows.size() < 100; ++i) {
         const std::string name = std::string(ALL_TIME_NAMES[i % ALL_TIME_NAME_COUNT]) +

@@ -6,8 +6,10 @@ from the page's own origin, and the screenshot shows the game's night blue and g
 browser_test.py PREVIEW_TOOL WORK_DIR [SCREENSHOT_COPY]
 """
 import functools
+import html
 import html.parser
 import http.server
+import json
 import os
 import shutil
 import subprocess
@@ -30,6 +32,75 @@ PAGE_TAGS = {"html", "head", "meta", "title", "style", "body", "div", "header", 
              "main", "section", "h2", "table", "thead", "tr", "th", "tbody", "td", "time",
              "footer", "a"}
 WIDTH, HEIGHT = 1024, 900
+# Phones: the narrowest in use, and a common one.
+PHONE_WIDTHS = [320, 390]
+
+# The page has no script and keeps none; this page of the test's own shows it in frames of
+# a phone's width and measures it there, writing what it found into its own body for
+# --dump-dom. Per frame: the score cells that take more than one line, the names broken
+# inside a word (a line ends between two letters or digits), and how far the page is wider
+# than the frame.
+MEASURE_PAGE = r"""<!doctype html>
+<html><head><meta charset="utf-8"><style>iframe{border:0;height:900px;display:block}</style>
+</head><body>
+%(frames)s
+<script>
+function lines(node) {
+  const tops = new Set();
+  const range = document.createRange();
+  for (let i = 0; i < node.length; ++i) {
+    range.setStart(node, i);
+    range.setEnd(node, i + 1);
+    const rect = range.getClientRects()[0];
+    if (rect) tops.add(Math.round(rect.top));
+  }
+  return tops.size;
+}
+function brokenInWords(node) {
+  const text = node.data, range = node.ownerDocument.createRange();
+  const broken = [];
+  let lastTop = null;
+  for (let i = 0; i < text.length; ++i) {
+    range.setStart(node, i);
+    range.setEnd(node, i + 1);
+    const rect = range.getClientRects()[0];
+    if (!rect) continue;
+    const top = Math.round(rect.top);
+    if (lastTop !== null && top > lastTop + 2 && /[\p{L}\p{N}]/u.test(text[i - 1]) &&
+        /[\p{L}\p{N}]/u.test(text[i]))
+      broken.push(text.slice(0, i) + "|" + text.slice(i));
+    lastTop = top;
+  }
+  return broken;
+}
+function measure(frame) {
+  const doc = frame.contentDocument;
+  const text = (cell) => Array.from(cell.childNodes).find((n) => n.nodeType === 3);
+  const wrapped = [], broken = [];
+  for (const cell of doc.querySelectorAll("td.score")) {
+    const node = text(cell);
+    if (node && lines(node) > 1) wrapped.push(node.data);
+  }
+  for (const cell of doc.querySelectorAll("td.name")) {
+    const node = text(cell);
+    if (node) broken.push(...brokenInWords(node));
+  }
+  return {width: frame.clientWidth, scores: doc.querySelectorAll("td.score").length,
+          wrapped: wrapped, broken: broken,
+          overflow: doc.documentElement.scrollWidth - doc.documentElement.clientWidth,
+          fonts: doc.fonts.status};
+}
+window.addEventListener("load", async () => {
+  const frames = Array.from(document.querySelectorAll("iframe"));
+  for (const frame of frames) await frame.contentDocument.fonts.ready;
+  const out = document.createElement("pre");
+  out.id = "measured";
+  out.textContent = JSON.stringify(frames.map(measure));
+  document.body.appendChild(out);
+});
+</script>
+</body></html>
+"""
 
 failures = []
 
@@ -90,6 +161,34 @@ def run_browser(url, profile, screenshot):
     return result.stdout.decode("utf-8")
 
 
+def measure_on_phones(url, profile):
+    """The page at each phone width, as the measuring page found it."""
+    result = subprocess.run(
+        ["chromium", "--headless=new", "--no-sandbox", "--use-angle=swiftshader",
+         "--enable-unsafe-swiftshader", "--hide-scrollbars", "--no-first-run",
+         f"--user-data-dir={profile}", "--window-size=1200,900", "--virtual-time-budget=10000",
+         "--dump-dom", url],
+        stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=150, check=False)
+    dom = result.stdout.decode("utf-8")
+    start = dom.find('<pre id="measured">')
+    if result.returncode != 0 or start < 0:
+        sys.exit(f"chromium did not measure ({result.returncode}):\n"
+                 f"{result.stderr.decode(errors='replace')}")
+    text = dom[start + len('<pre id="measured">'):dom.index("</pre>", start)]
+    return json.loads(html.unescape(text))
+
+
+def check_phones(measured):
+    check([m["width"] for m in measured] == PHONE_WIDTHS, f"frames measured: {measured}")
+    for m in measured:
+        width = m["width"]
+        check(m["scores"] > 100, f"{width} px: only {m['scores']} score cells")
+        check(m["fonts"] == "loaded", f"{width} px: the font is {m['fonts']}")
+        check(not m["wrapped"], f"{width} px: score cells over more than one line: {m['wrapped']}")
+        check(not m["broken"], f"{width} px: names broken inside a word: {m['broken']}")
+        check(m["overflow"] <= 0, f"{width} px: the page is {m['overflow']} px wider than the screen")
+
+
 def check_dom(dom):
     reader = PageReader()
     reader.feed(dom)
@@ -138,13 +237,21 @@ def main():
     os.makedirs(work)
     site = os.path.join(work, "site")
     subprocess.run([preview, site], check=True)
+    frames = "\n".join(f'<iframe src="index.html" style="width:{width}px"></iframe>'
+                        for width in PHONE_WIDTHS)
+    with open(os.path.join(site, "phones.html"), "w", encoding="utf-8") as page:
+        page.write(MEASURE_PAGE % {"frames": frames})
     server = serve(site)
     try:
         with tempfile.TemporaryDirectory() as profile:
             screenshot = os.path.join(work, "page.png")
             dom = run_browser(f"http://127.0.0.1:{server.server_address[1]}/", profile, screenshot)
+        with tempfile.TemporaryDirectory() as profile:
+            measured = measure_on_phones(
+                f"http://127.0.0.1:{server.server_address[1]}/phones.html", profile)
     finally:
         server.shutdown()
+    check_phones(measured)
     check_dom(dom)
     check(("/schrift/Vollkorn-Bold.ttf", "200") in QuietHandler.requests,
           f"the font was not loaded from the page's origin: {QuietHandler.requests}")
