@@ -35,7 +35,8 @@ TEST(ServerSettings, TakesWhatIsGiven) {
              return s.Address == "127.0.0.1" && s.Port == 8080 &&
                     s.Database == "glitzerpost-scores.sqlite" && s.Threads >= 1 &&
                     s.RateLimit == 30 && s.TrustedProxy.empty() && s.Command.empty() &&
-                    s.WebGame.empty() && s.MaxPerAddress == 32 && s.HeaderMillis == 5000;
+                    s.WebGame.empty() && s.MaxPerAddress == 32 && s.HeaderMillis == 5000 &&
+                    !s.LogRefusalsOnly;
          }},
         {"an address and port",
          {"--listen", "0.0.0.0:80"},
@@ -50,6 +51,12 @@ TEST(ServerSettings, TakesWhatIsGiven) {
              return s.Threads == 3 && s.MaxConnections == 7 && s.RateLimit == 5 &&
                     s.RequestMillis == 2000 && s.HeaderMillis == 1000 && s.MaxPerAddress == 4;
          }},
+        {"only refusals logged",
+         {"--log", "refusals"},
+         [](const TServerSettings& s) { return s.LogRefusalsOnly; }},
+        {"every request logged",
+         {"--log", "all"},
+         [](const TServerSettings& s) { return !s.LogRefusalsOnly; }},
         {"a PostgreSQL URL",
          {"--database", "postgresql://db/scores"},
          [](const TServerSettings& s) { return s.Database == "postgresql://db/scores"; }},
@@ -89,6 +96,7 @@ TEST(ServerSettings, RefusesWhatMakesNoSenseWithOneLine) {
          {"--max-connections-per-address", "0"},
          "--max-connections-per-address"},
         {"a header deadline of no time", {"--header-timeout", "0"}, "--header-timeout"},
+        {"a log of some other kind", {"--log", "errors"}, "--log"},
         {"a proxy by name", {"--trusted-proxy", "proxy.local"}, "--trusted-proxy"},
         {"an empty database", {"--database", ""}, "--database"},
         {"an empty game folder", {"--web-game", ""}, "--web-game"},
