@@ -76,12 +76,15 @@ struct THttpServer::TImpl {
     // has time for, and one that is held up leaves them to the others.
     std::vector<std::unique_ptr<tcp::acceptor>> Acceptors;
     std::vector<std::unique_ptr<asio::steady_timer>> Pauses; // each acceptor's, see Accept
-    std::atomic<bool> OutOfFiles{false}; // said once when it begins, once when it ends
+    std::atomic<bool> OutOfFiles{false};         // said once when it begins, once when it ends
+    std::unique_ptr<asio::steady_timer> Summary; // --log refusals: the counts now and then
     std::vector<std::thread> Threads;
     uint16_t Port = 0;
     std::atomic<bool> Stopping{false};
 
     void Accept(size_t at);
+    void SumUp();
+    std::string Period() const; // what a summary covers
     void Accepted(tcp::socket socket, THttpWorker& worker);
 };
 
@@ -108,6 +111,20 @@ void THttpServer::TImpl::Accept(size_t at) {
         // connection.
         Accept(at);
     });
+}
+
+void THttpServer::TImpl::SumUp() {
+    Summary->expires_after(std::chrono::milliseconds(Shared->Settings.SummaryMillis));
+    Summary->async_wait([this](boost::system::error_code error) {
+        if (error || Stopping) return;
+        LogLine(Shared->Log.TakeSummary(Period()));
+        SumUp();
+    });
+}
+
+std::string THttpServer::TImpl::Period() const {
+    const int millis = Shared->Settings.SummaryMillis;
+    return millis == 60000 ? "in the last minute" : "in the last " + std::to_string(millis) + " ms";
 }
 
 void THttpServer::TImpl::Accepted(tcp::socket socket, THttpWorker& worker) {
@@ -209,6 +226,10 @@ bool THttpServer::Start(const TServerSettings& requested, const TStoreOpener& op
     for (auto& worker : Impl->Workers)
         Impl->Pauses.push_back(std::make_unique<asio::steady_timer>(worker->Io));
     for (size_t at = 0; at < Impl->Workers.size(); ++at) Impl->Accept(at);
+    if (settings.LogRefusalsOnly) {
+        Impl->Summary = std::make_unique<asio::steady_timer>(Impl->Workers[0]->Io);
+        Impl->SumUp();
+    }
     for (auto& worker : Impl->Workers) Impl->Threads.emplace_back([&io = worker->Io] { io.run(); });
     return true;
 }
@@ -235,6 +256,7 @@ void THttpServer::Stop() {
             boost::system::error_code ignored;
             if (at < impl->Acceptors.size()) impl->Acceptors[at]->close(ignored);
             if (at < impl->Pauses.size()) impl->Pauses[at]->cancel();
+            if (at == 0 && impl->Summary) impl->Summary->cancel();
             THttpSession::CloseUnused(*impl->Workers[at]);
             impl->Workers[at]->Work.reset();
         });
@@ -242,7 +264,12 @@ void THttpServer::Stop() {
 }
 
 void THttpServer::Wait() {
+    bool joined = false;
     for (std::thread& thread : Impl->Threads) {
-        if (thread.joinable()) thread.join();
+        if (!thread.joinable()) continue;
+        thread.join();
+        joined = true;
     }
+    // What was counted since the last summary is not lost at the stop.
+    if (joined && Impl->Summary) LogLine(Impl->Shared->Log.TakeSummary("since the last summary"));
 }

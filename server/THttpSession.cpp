@@ -17,7 +17,6 @@
 #include "server/ClientAddress.h"
 #include "server/LogText.h"
 #include "server/ReplyHeaders.h"
-#include "server/ServerLog.h"
 #include "server/TEntryWriter.h"
 #include "server/TGameReply.h"
 #include "server/WebRoutes.h"
@@ -572,5 +571,7 @@ void THttpSession::Log(const std::string& method, const std::string& path,
     }
     line += " status " + LogText(status) + " " + std::to_string(millis) + " ms";
     if (answer && !answer->Note.empty()) line += " (" + LogText(answer->Note) + ")";
-    LogLine(line);
+    // A status that is no number is a request that ended without a reply: an error too.
+    const bool refused = status.empty() || status[0] < '2' || status[0] > '3';
+    Worker.Shared.Log.Request(line, refused);
 }

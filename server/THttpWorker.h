@@ -16,6 +16,7 @@
 #include "server/TAddressCounts.h"
 #include "server/TGameFiles.h"
 #include "server/TRateLimit.h"
+#include "server/TRequestLog.h"
 #include "server/TScoreExchange.h"
 #include "server/TScoreStore.h"
 #include "server/TServerSettings.h"
@@ -33,7 +34,8 @@ struct TServerShared {
     std::atomic<int> Open{0};               // sessions that read a request
     std::atomic<int> Turned{0};             // sessions that only say 503
     std::atomic<uint64_t> Written{0};       // replies written whole
-    TAddressCounts Addresses;               // the open sessions' clients, counted per address
+    TRequestLog Log{Settings.LogRefusalsOnly};
+    TAddressCounts Addresses; // the open sessions' clients, counted per address
     // Why the tables may be out of date or entries not stored just now; "" when all is well.
     std::function<std::string()> StoreTrouble;
 };

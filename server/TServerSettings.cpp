@@ -12,7 +12,8 @@ const char* const SERVER_USAGE =
     "                          [--max-connections N] [--max-connections-per-address N]\n"
     "                          [--rate-limit N] [--page-rate-limit N] [--trusted-proxy ADDR]\n"
     "                          [--request-timeout SECONDS] [--header-timeout SECONDS]\n"
-    "                          [--database-timeout SECONDS] [--web-game FOLDER] [--fixed-reply]\n"
+    "                          [--database-timeout SECONDS] [--web-game FOLDER]\n"
+    "                          [--log all|refusals] [--fixed-reply]\n"
     "       glitzerpost-server [--database FILE_OR_URL] list | hide ID | unhide ID\n"
     "\n"
     "Serves the game's highscore table (POST /xmq/highscore.php) and its page.\n"
@@ -36,6 +37,9 @@ const char* const SERVER_USAGE =
     "  --web-game FOLDER        serve the game for the browser from FOLDER (the web build's\n"
     "                           output: index.html and the files it loads) at /spielen/,\n"
     "                           and link to it from the table page (default: none)\n"
+    "  --log all|refusals       a line for every request (default all), or only for\n"
+    "                           refusals (status 400 and above) and errors, with a line\n"
+    "                           counting the rest once a minute\n"
     "  --fixed-reply            for measuring only: answer every game POST with one fixed\n"
     "                           table, never reading or writing the database\n"
     "  list                     every entry, hidden ones too\n"
@@ -103,12 +107,19 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
             }
             continue;
         }
-        static const std::string OPTIONS[] = {"--listen",          "--database",
-                                              "--threads",         "--max-connections",
-                                              "--rate-limit",      "--trusted-proxy",
-                                              "--request-timeout", "--web-game",
-                                              "--header-timeout",  "--max-connections-per-address",
-                                              "--page-rate-limit", "--database-timeout"};
+        static const std::string OPTIONS[] = {"--listen",
+                                              "--database",
+                                              "--threads",
+                                              "--max-connections",
+                                              "--rate-limit",
+                                              "--trusted-proxy",
+                                              "--request-timeout",
+                                              "--web-game",
+                                              "--header-timeout",
+                                              "--max-connections-per-address",
+                                              "--page-rate-limit",
+                                              "--database-timeout",
+                                              "--log"};
         if (std::find(std::begin(OPTIONS), std::end(OPTIONS), option) == std::end(OPTIONS)) {
             // A URL given without --database before it must not show its password either.
             error = "unknown argument '" + MaskedUrl(option) + "' (see --help)";
@@ -134,6 +145,12 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
                 return false;
             }
             settings.WebGame = value;
+        } else if (option == "--log") {
+            if (value != "all" && value != "refusals") {
+                error = "--log wants all or refusals, not '" + value + "'";
+                return false;
+            }
+            settings.LogRefusalsOnly = value == "refusals";
         } else if (option == "--trusted-proxy") {
             if (!IsAddress(value)) {
                 error = "--trusted-proxy wants a numeric address, not '" + value + "'";

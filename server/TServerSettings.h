@@ -23,6 +23,10 @@ struct TServerSettings {
     int HeaderMillis = 5000;   // its request line and headers within this
     int LingerMillis = 2000;   // how long the close waits for the client's last bytes
     std::string WebGame;       // the browser build's folder, served at /spielen/; "": none
+    // --log refusals: only refusals and errors get a line, the rest a count, summed up
+    // every SummaryMillis (a minute; shorter only in tests).
+    bool LogRefusalsOnly = false;
+    int SummaryMillis = 60000;
     // For measuring only: the game's POST gets one fixed table and the store is never asked,
     // which shows what the HTTP side alone can do on a machine (bench/server/).
     bool FixedReply = false;

@@ -36,7 +36,7 @@ TEST(ServerSettings, TakesWhatIsGiven) {
                     s.Database == "glitzerpost-scores.sqlite" && s.Threads >= 1 &&
                     s.RateLimit == 30 && s.TrustedProxy.empty() && s.Command.empty() &&
                     s.WebGame.empty() && s.MaxPerAddress == 32 && s.HeaderMillis == 5000 &&
-                    s.DatabaseMillis == 2000;
+                    s.DatabaseMillis == 2000 && !s.LogRefusalsOnly;
          }},
         {"an address and port",
          {"--listen", "0.0.0.0:80"},
@@ -54,6 +54,12 @@ TEST(ServerSettings, TakesWhatIsGiven) {
         {"the database's time-out",
          {"--database-timeout", "7"},
          [](const TServerSettings& s) { return s.DatabaseMillis == 7000; }},
+        {"only refusals logged",
+         {"--log", "refusals"},
+         [](const TServerSettings& s) { return s.LogRefusalsOnly; }},
+        {"every request logged",
+         {"--log", "all"},
+         [](const TServerSettings& s) { return !s.LogRefusalsOnly; }},
         {"a PostgreSQL URL",
          {"--database", "postgresql://db/scores"},
          [](const TServerSettings& s) { return s.Database == "postgresql://db/scores"; }},
@@ -98,6 +104,7 @@ TEST(ServerSettings, RefusesWhatMakesNoSenseWithOneLine) {
          {"--max-connections-per-address", "0"},
          "--max-connections-per-address"},
         {"a header deadline of no time", {"--header-timeout", "0"}, "--header-timeout"},
+        {"a log of some other kind", {"--log", "errors"}, "--log"},
         {"a proxy by name", {"--trusted-proxy", "proxy.local"}, "--trusted-proxy"},
         {"an empty database", {"--database", ""}, "--database"},
         {"an empty game folder", {"--web-game", ""}, "--web-game"},

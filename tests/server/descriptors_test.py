@@ -66,7 +66,7 @@ def limited():
 
 
 # Descriptors the server inherits and never closes: most of its limit is gone before it starts.
-eaten = [os.open("/dev/null", os.O_RDONLY) for _ in range(36)]
+eaten = [os.open("/dev/null", os.O_RDONLY) for _ in range(34)]
 with open(log_path, "w") as log:
     server = subprocess.Popen(
         [server_binary, "--listen", "127.0.0.1:0", "--database", os.path.join(work, "s.sqlite"),
