@@ -16,21 +16,14 @@ import time
 
 from server_processes import (Failures, Server, connect, free_port, game_bodies, game_online,
                               game_request, get, operator, page_names, post, read_to_end, Reply,
-                              stored, wait_until)
+                              stored, test_database, wait_until)
 
 server_binary, player, store = sys.argv[1], sys.argv[2], sys.argv[3]
 failures = Failures()
 check = failures.check
 
 work = tempfile.mkdtemp(prefix="glitzerpost-restart-")
-if store == "sqlite":
-    database = os.path.join(work, "scores.sqlite")
-elif store == "postgresql":
-    database = os.environ.get("GLITZER_TEST_PG_URL", "")
-    if not database:
-        sys.exit("no GLITZER_TEST_PG_URL: run inside tests/server/pg_cluster.sh run")
-else:
-    sys.exit(f"unknown store {store!r}")
+database = test_database(store, work)
 
 made = int(time.time()) - 3600
 # Two players whose lists share an entry (a game sends its whole list each time), with the

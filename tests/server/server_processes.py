@@ -66,6 +66,19 @@ class Failures:
             sys.exit(f"{len(self.messages)} check(s) failed")
 
 
+def test_database(store, work):
+    """The --database of a test on `store`: a new SQLite file in `work`, or the scratch
+    PostgreSQL database of pg_cluster.sh run."""
+    if store == "sqlite":
+        return os.path.join(work, "scores.sqlite")
+    if store == "postgresql":
+        database = os.environ.get("GLITZER_TEST_PG_URL", "")
+        if not database:
+            sys.exit("no GLITZER_TEST_PG_URL: run inside tests/server/pg_cluster.sh run")
+        return database
+    sys.exit(f"unknown store {store!r}")
+
+
 def free_port():
     """A port nobody listens on now (the system's choice for a socket bound and let go)."""
     with socket.socket() as probe:

@@ -20,7 +20,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from server_processes import (Failures, Server, free_port, game_bodies, get, page_names, post,
-                              track)
+                              test_database, track)
 
 # The game gives up 2 s after sending.
 GAME_WAITS = 2.0
@@ -29,15 +29,9 @@ server_binary, player, store = sys.argv[1], sys.argv[2], sys.argv[3]
 failures = Failures()
 check = failures.check
 work = tempfile.mkdtemp(prefix="glitzerpost-stuck-")
-if store == "sqlite":
-    database = os.path.join(work, "scores.sqlite")
-elif store == "postgresql":
-    database = os.environ.get("GLITZER_TEST_PG_URL", "")
-    cluster = os.environ.get("GLITZER_TEST_PG_DIR", "")
-    if not database or not cluster:
-        sys.exit("no GLITZER_TEST_PG_URL: run inside tests/server/pg_cluster.sh run")
-else:
-    sys.exit(f"unknown store {store!r}")
+database = test_database(store, work)
+# The scratch cluster, whose processes the test stops and lets go on.
+cluster = os.environ.get("GLITZER_TEST_PG_DIR", "")
 
 made = int(time.time()) - 3600
 # Games of three minutes each: scores any player can make in that time.
