@@ -91,6 +91,7 @@ try:
     before = cpu_seconds(server.pid)
     time.sleep(3)
     spent = cpu_seconds(server.pid) - before
+    print(f"out of descriptors: {spent:.2f} s of CPU in 3 s")
     # Spinning on accept takes a core per thread; waiting between tries takes next to nothing.
     check(spent < 0.5, f"the server spent {spent:.2f} s of CPU in 3 s while out of descriptors")
     # Once when it begins: a connection that closes meanwhile lets one accept through and
