@@ -86,7 +86,8 @@ bool THttpServer::Start(const TServerSettings& requested, const TStoreOpener& op
     Impl->Shared = std::make_unique<TServerShared>(settings);
     if (Impl->Shared->Game && !Impl->Shared->Game->Check(error)) return false;
     std::unique_ptr<TScoreStore> writing = openStore(error);
-    if (!writing) return false;
+    // A server that could only refuse every new entry is not started at all.
+    if (!writing || !writing->CheckWritable(error)) return false;
     if (writing->DeferUpkeep()) {
         std::unique_ptr<TScoreStore> upkeep = openStore(error);
         if (!upkeep) return false;
