@@ -174,7 +174,8 @@ bool THttpServer::Start(const TServerSettings& requested, const TStoreOpener& op
     Impl->Shared = std::make_unique<TServerShared>(settings);
     if (Impl->Shared->Game && !Impl->Shared->Game->Check(error)) return false;
     std::unique_ptr<TScoreStore> writing = openStore(error);
-    if (!writing) return false;
+    // A server that could only refuse every new entry is not started at all.
+    if (!writing || !writing->CheckWritable(error)) return false;
     if (writing->DeferUpkeep()) {
         std::unique_ptr<TScoreStore> upkeep = openStore(error);
         if (!upkeep) return false;
@@ -187,6 +188,9 @@ bool THttpServer::Start(const TServerSettings& requested, const TStoreOpener& op
     Impl->Writer =
         std::make_unique<TEntryWriter>(std::move(writing), Impl->Memory, Impl->Tables.get());
     Impl->Shared->StoreTrouble = [impl = Impl.get()] {
+        // The file itself first: while it is not the one opened, nothing else matters.
+        const std::string file = impl->Upkeep ? impl->Upkeep->Trouble() : "";
+        if (!file.empty()) return file;
         const std::string failing = impl->Writer->Trouble();
         return failing.empty() ? impl->Tables->Trouble() : failing;
     };

@@ -44,6 +44,12 @@ class TScoreStore {
     virtual bool All(std::vector<TStoredEntry>& rows) = 0;
     // What went wrong last, in one line.
     virtual std::string LastError() const = 0;
+    // Whether entries can be stored at all; false with `error` in one line when the database
+    // can be read but not written (a server is not started on it).
+    virtual bool CheckWritable(std::string& error) {
+        (void)error;
+        return true;
+    }
 
     // Upkeep that need not hold up a write: SQLite copies its log into the database file and
     // syncs the disk every few hundred commits, tens of milliseconds in which every
@@ -52,6 +58,9 @@ class TScoreStore {
     // DeferUpkeep is false for a store that has no such upkeep.
     virtual bool DeferUpkeep() { return false; }
     virtual void Upkeep() {}
+    // What the last Upkeep found wrong with the database that keeps entries from being
+    // stored, in one line; "" when all is well.
+    virtual std::string Trouble() const { return ""; }
 };
 
 // How long a call of a store may wait for the database (--database-timeout). The game waits

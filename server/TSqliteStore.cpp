@@ -1,13 +1,30 @@
 #include "server/TSqliteStore.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "server/SqliteSchema.h"
 
 namespace {
+
+// How long Upkeep's restart of the log may wait for the readers to leave it and for another
+// process's writer, holding this process's writers back meanwhile. Readers are done in well
+// under a millisecond; one that is not gets the next round.
+constexpr int RESTART_BUSY_MILLIS = 100;
+// Before a restart, passive checkpoints run again while more than this is left to copy (at
+// most so many times).
+constexpr int64_t CATCH_UP_BYTES = int64_t(1) << 20;
+constexpr int CATCH_UP_PASSES = 8;
+const std::string JOURNAL_SIZE_LIMIT =
+    "PRAGMA journal_size_limit = " + std::to_string(TSqliteStore::LOG_KEPT_BYTES);
+// Each page in the log carries a frame header of this many bytes.
+constexpr int64_t WAL_FRAME_HEADER = 24;
 
 const char* const INSERT_ENTRY =
     "INSERT OR IGNORE INTO entries (name, score, made_at, uid1, uid2, checksum, received_at) "
@@ -54,6 +71,23 @@ std::mutex& WriteTurn() {
     return turn;
 }
 
+// SQLite gives the -wal and -shm files it makes the database's mode. Made while the database
+// was read-only, they stay so after its mode is mended, and a read-only -shm file keeps every
+// connection from writing, now and after a restart. A database this user may write gets log
+// files this user may write: the mode SQLite would have given them.
+void MendLogFileModes(const std::string& path) {
+    struct stat database {};
+    if (stat(path.c_str(), &database) != 0 || access(path.c_str(), W_OK) != 0) return;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string name = path + suffix;
+        struct stat file {};
+        if (lstat(name.c_str(), &file) == 0 && S_ISREG(file.st_mode) && file.st_uid == geteuid() &&
+            access(name.c_str(), W_OK) != 0) {
+            chmod(name.c_str(), database.st_mode & 0777);
+        }
+    }
+}
+
 // Resets a statement when the scope ends, so the next use starts clean and a read does not
 // hold its lock.
 class TStatementUse {
@@ -73,17 +107,23 @@ class TStatementUse {
 } // namespace
 
 TSqliteStore::~TSqliteStore() {
-    for (sqlite3_stmt* statement : {InsertEntry, SelectKnown, SelectBest, SelectBestByScore,
-                                    CountWindow, SelectBestEver, UpdateHidden, SelectAll})
-        sqlite3_finalize(statement);
-    sqlite3_close(Db);
+    Close();
 }
 
 std::unique_ptr<TSqliteStore> TSqliteStore::Open(const std::string& path, std::string& error,
                                                  int busyMillis, bool create) {
     std::unique_ptr<TSqliteStore> store(new TSqliteStore());
-    const int flags =
-        SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    store->Path = path;
+    MendLogFileModes(path);
+    // Without `create` the file must be there; it is opened with the right to create all the
+    // same, since a connection that may only read (a file this user may not write) must still
+    // make its log files.
+    struct stat there {};
+    if (!create && stat(path.c_str(), &there) != 0) {
+        error = "cannot open the database " + path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &store->Db, flags, nullptr) != SQLITE_OK) {
         error = "cannot open the database " + path + ": " +
                 (store->Db ? sqlite3_errmsg(store->Db) : "out of memory");
@@ -96,15 +136,17 @@ std::unique_ptr<TSqliteStore> TSqliteStore::Open(const std::string& path, std::s
                                       : store->Error);
         return nullptr;
     }
-    // Readers and the writer no longer wait for each other. With the log, NORMAL syncs the
-    // disk at each checkpoint instead of at each commit: a crash of the server loses nothing
-    // and the file stays whole whatever happens, only a power cut can take the last moments'
-    // entries with it. A sync per submission held the server to a third of its rate (measured
-    // with bench/server/server_load.sh).
-    if (!store->Execute("PRAGMA journal_mode = WAL") ||
-        !store->Execute("PRAGMA synchronous = NORMAL") || !store->Migrate() || !store->Prepare()) {
+    if (!store->Setup()) {
         error = "database " + path + ": " + store->Error;
         return nullptr;
+    }
+    // What the writes later check the path against: a file moved or replaced under the
+    // server must not take entries that are then lost.
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0) {
+        store->Identified = true;
+        store->Device = info.st_dev;
+        store->Inode = info.st_ino;
     }
     return store;
 }
@@ -122,8 +164,109 @@ bool TSqliteStore::HasSchema() {
     return has;
 }
 
+bool TSqliteStore::Setup() {
+    // Readers and the writer no longer wait for each other. With the log, NORMAL syncs the
+    // disk at each checkpoint instead of at each commit: a crash of the server loses nothing
+    // and the file stays whole whatever happens, only a power cut can take the last moments'
+    // entries with it. A sync per submission held the server to a third of its rate (measured
+    // with bench/server/server_load.sh).
+    int64_t busyMillis = 0;
+    int64_t pageBytes = 0;
+    if (!Execute("PRAGMA journal_mode = WAL") || !Execute("PRAGMA synchronous = NORMAL") ||
+        !Execute(JOURNAL_SIZE_LIMIT.c_str()) || !Migrate() || !Prepare() ||
+        !QueryNumber("PRAGMA busy_timeout", busyMillis) ||
+        !QueryNumber("PRAGMA page_size", pageBytes)) {
+        return false;
+    }
+    BusyMillis = int(busyMillis);
+    if (pageBytes > 0) PageBytes = pageBytes;
+    return true;
+}
+
+bool TSqliteStore::QueryNumber(const char* sql, int64_t& value) {
+    sqlite3_stmt* statement = nullptr;
+    const bool ok = sqlite3_prepare_v2(Db, sql, -1, &statement, nullptr) == SQLITE_OK &&
+                    sqlite3_step(statement) == SQLITE_ROW;
+    if (ok) value = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return ok || Fail(sql);
+}
+
+void TSqliteStore::Close() {
+    for (sqlite3_stmt** statement : {&InsertEntry, &SelectKnown, &SelectBest, &SelectBestByScore,
+                                     &CountWindow, &SelectBestEver, &UpdateHidden, &SelectAll}) {
+        sqlite3_finalize(*statement);
+        *statement = nullptr;
+    }
+    sqlite3_close(Db);
+    Db = nullptr;
+}
+
+bool TSqliteStore::Reopen() {
+    // Never another file in its place: what was acknowledged went into this one.
+    const std::string change = FileChange();
+    if (!change.empty()) {
+        Error = change;
+        return false;
+    }
+    Close();
+    MendLogFileModes(Path);
+    // Not created anew: the file was there a moment ago.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(Path.c_str(), &Db, flags, nullptr) != SQLITE_OK) {
+        Error = "cannot open the database " + Path +
+                " again: " + (Db ? sqlite3_errmsg(Db) : "out of memory");
+        return false;
+    }
+    sqlite3_busy_timeout(Db, BusyMillis);
+    if (!Setup() || (Deferred && !DeferUpkeep())) return false;
+    Stale = false;
+    return true;
+}
+
+bool TSqliteStore::Ready() {
+    return !Stale || Reopen();
+}
+
+std::string TSqliteStore::FileChange() const {
+    if (!Identified) return "";
+    struct stat info {};
+    if (stat(Path.c_str(), &info) == 0 && info.st_dev == Device && info.st_ino == Inode) return "";
+    return "the database file " + Path +
+           " is no longer the one this server opened (moved, replaced or removed); entries are "
+           "not stored until the server is restarted on it";
+}
+
+bool TSqliteStore::SameFile() {
+    const std::string change = FileChange();
+    if (change.empty()) return true;
+    Error = change;
+    return false;
+}
+
+bool TSqliteStore::CheckWritable(std::string& error) {
+    if (!Ready()) {
+        error = Error;
+        return false;
+    }
+    // Nothing is changed, but it takes the write lock and must be allowed to write: what a
+    // read-only file, a read-only -shm file or a read-only file system refuse.
+    const std::lock_guard<std::mutex> turn(WriteTurn());
+    const bool ok =
+        Execute("BEGIN IMMEDIATE") && Execute("UPDATE schema_version SET version = version");
+    std::string why = sqlite3_errmsg(Db);
+    Execute("ROLLBACK");
+    if (ok) return true;
+    if (access(Path.c_str(), W_OK) != 0) why += std::string(" (") + std::strerror(errno) + ")";
+    error = "the database " + Path + " cannot be written: " + why;
+    return false;
+}
+
 bool TSqliteStore::Fail(const std::string& what) {
     Error = what + ": " + sqlite3_errmsg(Db);
+    // Opened on a file it may not write, or its file system went read-only: a connection
+    // opened anew may write once that is mended, this one never will.
+    if ((sqlite3_extended_errcode(Db) & 0xff) == SQLITE_READONLY) Stale = true;
     return false;
 }
 
@@ -245,6 +388,7 @@ bool TSqliteStore::Unknown(const std::vector<TStoredEntry>& entries,
 bool TSqliteStore::Store(const std::vector<TStoredEntry>& entries, int& stored) {
     stored = 0;
     if (entries.empty()) return true;
+    if (!Ready()) return false;
     // The game sends its whole list each time, and a game adds at most one entry to it: most
     // lists are stored already, whole or but for one entry. They are looked up first, beside
     // the other threads' writes, and a list with nothing new takes no write lock at all
@@ -260,7 +404,7 @@ bool TSqliteStore::Store(const std::vector<TStoredEntry>& entries, int& stored) 
     for (const TStoredEntry* fresher : fresh) {
         if (!Insert(*fresher, now, added)) return Abandon();
     }
-    if (!Execute("COMMIT")) return Abandon();
+    if (!SameFile() || !Execute("COMMIT")) return Abandon();
     stored = added;
     return true;
 }
@@ -268,6 +412,7 @@ bool TSqliteStore::Store(const std::vector<TStoredEntry>& entries, int& stored) 
 bool TSqliteStore::StoreLists(const std::vector<std::vector<TStoredEntry>>& lists,
                               std::vector<int>& stored) {
     stored.assign(lists.size(), -1);
+    if (!Ready()) return false;
     const std::lock_guard<std::mutex> turn(WriteTurn());
     if (!Execute("BEGIN IMMEDIATE")) return false;
     const int64_t now = int64_t(std::time(nullptr));
@@ -277,7 +422,7 @@ bool TSqliteStore::StoreLists(const std::vector<std::vector<TStoredEntry>>& list
             if (!Insert(entry, now, added[i])) return Abandon();
         }
     }
-    if (!Execute("COMMIT")) return Abandon();
+    if (!SameFile() || !Execute("COMMIT")) return Abandon();
     stored = added;
     return true;
 }
@@ -329,6 +474,7 @@ bool TSqliteStore::ReadRows(sqlite3_stmt* statement, std::vector<TStoredEntry>& 
 }
 
 bool TSqliteStore::Best(int count, int64_t from, int64_t until, std::vector<TStoredEntry>& rows) {
+    if (!Ready()) return false;
     // Every time an entry can carry (a 32-bit number of seconds) lies in the window.
     if (from <= INT32_MIN && until > INT32_MAX) {
         const TStatementUse use(SelectBestEver);
@@ -358,17 +504,27 @@ bool TSqliteStore::Best(int count, int64_t from, int64_t until, std::vector<TSto
 
 bool TSqliteStore::SetHidden(int64_t id, bool hidden, bool& found) {
     found = false;
-    const TStatementUse use(UpdateHidden);
-    if (sqlite3_bind_int(UpdateHidden, 1, hidden ? 1 : 0) != SQLITE_OK ||
-        sqlite3_bind_int64(UpdateHidden, 2, id) != SQLITE_OK ||
-        sqlite3_step(UpdateHidden) != SQLITE_DONE) {
-        return Fail("cannot change entry " + std::to_string(id));
+    if (!Ready()) return false;
+    const std::lock_guard<std::mutex> turn(WriteTurn());
+    if (!Execute("BEGIN IMMEDIATE")) return false;
+    bool changed = false;
+    {
+        const TStatementUse use(UpdateHidden);
+        if (sqlite3_bind_int(UpdateHidden, 1, hidden ? 1 : 0) != SQLITE_OK ||
+            sqlite3_bind_int64(UpdateHidden, 2, id) != SQLITE_OK ||
+            sqlite3_step(UpdateHidden) != SQLITE_DONE) {
+            Fail("cannot change entry " + std::to_string(id));
+            return Abandon();
+        }
+        changed = sqlite3_changes(Db) > 0;
     }
-    found = sqlite3_changes(Db) > 0;
+    if (!SameFile() || !Execute("COMMIT")) return Abandon();
+    found = changed;
     return true;
 }
 
 bool TSqliteStore::All(std::vector<TStoredEntry>& rows) {
+    if (!Ready()) return false;
     const TStatementUse use(SelectAll);
     return ReadRows(SelectAll, rows);
 }
@@ -379,11 +535,41 @@ std::unique_ptr<TScoreStore> OpenSqliteStore(const std::string& path, std::strin
 }
 
 bool TSqliteStore::DeferUpkeep() {
-    return Execute("PRAGMA wal_autocheckpoint = 0");
+    Deferred = Execute("PRAGMA wal_autocheckpoint = 0");
+    return Deferred;
 }
 
 void TSqliteStore::Upkeep() {
+    // A stat, cheap enough for every round: what the writes would find, said before them.
+    FileTrouble = FileChange();
+    if (!Ready()) return;
     // Passive: copies what it can and leaves the rest for next time; a failure costs only a
     // longer log, which the next round copies.
-    sqlite3_wal_checkpoint_v2(Db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    int logFrames = 0;
+    int copied = 0;
+    sqlite3_wal_checkpoint_v2(Db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    const auto bytes = [this](int frames) {
+        return int64_t(frames) * (PageBytes + WAL_FRAME_HEADER);
+    };
+    if (bytes(logFrames) <= LOG_RESTART_BYTES) return;
+    // Most of what is left is copied beside the writers first: the restart, which holds them
+    // back, then has little left to copy and sync. Each pass leaves what was written during it.
+    for (int pass = 0; pass < CATCH_UP_PASSES && bytes(logFrames - copied) > CATCH_UP_BYTES;
+         ++pass) {
+        sqlite3_wal_checkpoint_v2(Db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    }
+    RestartLog();
+}
+
+void TSqliteStore::RestartLog() {
+    // The log starts again from its beginning only when a commit finds all of it copied and
+    // no reader still in it. Under steady writes and reads that moment never comes (a
+    // 60 s run at 500 new entries a second left a log of 329 MB). This checkpoint makes it:
+    // the writers wait while it copies the rest and the readers of the log finish, then the
+    // next commit starts the log anew. This process's writers wait on their turn, so that the
+    // checkpoint has the write lock at once and each starts the moment it is done.
+    const std::lock_guard<std::mutex> turn(WriteTurn());
+    sqlite3_busy_timeout(Db, RESTART_BUSY_MILLIS);
+    sqlite3_wal_checkpoint_v2(Db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+    sqlite3_busy_timeout(Db, BusyMillis);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The store in one SQLite file: the whole server on one machine, nothing else to run.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 
 #include "server/TScoreStore.h"
 
@@ -10,6 +12,15 @@ struct sqlite3_stmt;
 
 class TSqliteStore : public TScoreStore {
   public:
+    // Past this much log Upkeep no longer waits for a moment without readers: it holds the
+    // writers back briefly so that the next commit starts the log again from its beginning.
+    static constexpr int64_t LOG_RESTART_BYTES = int64_t(32) << 20;
+    // A restarted log larger than this on disk is cut back to it by the commit that starts it
+    // anew. Above what steady writes keep it at: cutting the file at every restart and
+    // growing it again cost the server more than the restarts themselves (p99 22 -> 60 ms,
+    // bench/server/wal_growth.sh).
+    static constexpr int64_t LOG_KEPT_BYTES = 2 * LOG_RESTART_BYTES;
+
     ~TSqliteStore() override;
 
     // Opens or creates the file and brings its schema to the latest version. Null, with
@@ -29,13 +40,31 @@ class TSqliteStore : public TScoreStore {
     bool SetHidden(int64_t id, bool hidden, bool& found) override;
     bool All(std::vector<TStoredEntry>& rows) override;
     std::string LastError() const override { return Error; }
+    // A write that is rolled back: a file this user may not write opens all the same, for
+    // reading (the operator's list), but no server is started on it.
+    bool CheckWritable(std::string& error) override;
     // Commits leave the log to Upkeep, which copies into the file what no reader still needs
-    // without waiting for readers or the writer.
+    // without waiting for readers or the writer, and restarts the log when it has grown past
+    // LOG_RESTART_BYTES all the same.
     bool DeferUpkeep() override;
     void Upkeep() override;
+    std::string Trouble() const override { return FileTrouble; }
 
   private:
     TSqliteStore() = default;
+    // Everything a new connection needs after sqlite3_open_v2 and its busy time-out.
+    bool Setup();
+    bool QueryNumber(const char* sql, int64_t& value);
+    void Close();
+    // A connection that failed a write because it may not write is closed and opened again
+    // before its next use, whose write may then succeed (the file's mode mended meanwhile).
+    bool Reopen();
+    bool Ready();
+    // "" while Path still names the file this store opened; else why nothing is stored.
+    std::string FileChange() const;
+    // False, with Error saying why, when Path no longer names the file this store opened.
+    bool SameFile();
+    void RestartLog();
     // Runs one statement that returns no rows; false with Error set.
     bool Execute(const char* sql);
     bool Migrate();
@@ -52,6 +81,17 @@ class TSqliteStore : public TScoreStore {
     // Rolls the write transaction back, keeping the reason it failed; always false.
     bool Abandon();
     bool Unknown(const std::vector<TStoredEntry>& entries, std::vector<const TStoredEntry*>& fresh);
+
+    std::string Path;
+    // The file Path named when it was opened; unknown for a database in memory.
+    bool Identified = false;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    bool Deferred = false;
+    bool Stale = false;
+    int BusyMillis = 0;
+    int64_t PageBytes = 4096;
+    std::string FileTrouble;
 
     sqlite3* Db = nullptr;
     sqlite3_stmt* InsertEntry = nullptr;

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "server/ServerLog.h"
+
 TStoreUpkeep::TStoreUpkeep(std::unique_ptr<TScoreStore> connection, int everyMillis)
     : Connection(std::move(connection)), EveryMillis(everyMillis), Thread([this] { Run(); }) {}
 
@@ -14,6 +16,11 @@ TStoreUpkeep::~TStoreUpkeep() {
     Thread.join();
 }
 
+std::string TStoreUpkeep::Trouble() const {
+    const std::lock_guard<std::mutex> hold(TroubleLock);
+    return CurrentTrouble;
+}
+
 void TStoreUpkeep::Run() {
     for (;;) {
         bool ending = false;
@@ -23,6 +30,22 @@ void TStoreUpkeep::Run() {
                                       [this] { return Ending; });
         }
         Connection->Upkeep();
+        Note(Connection->Trouble());
         if (ending) return;
     }
+}
+
+void TStoreUpkeep::Note(const std::string& trouble) {
+    std::string was;
+    {
+        const std::lock_guard<std::mutex> hold(TroubleLock);
+        if (trouble == CurrentTrouble) return;
+        was = CurrentTrouble;
+        CurrentTrouble = trouble;
+    }
+    // Once as it starts and once as it ends, not every round: the log stays readable.
+    if (!trouble.empty())
+        LogLine("glitzerpost-server: database trouble: " + trouble);
+    else
+        LogLine("glitzerpost-server: database trouble over: " + was);
 }

@@ -1,11 +1,15 @@
 // SQLite's upkeep moved off the writes: a connection that defers it never copies its log into
 // the database file however much it commits, Upkeep on another connection does, and the
-// server's upkeep thread runs it on its own and once more when it ends.
+// server's upkeep thread runs it on its own and once more when it ends. The log stays bounded
+// under steady writes and reads, and the thread keeps and logs what the upkeep finds wrong.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 #include <unistd.h>
 
 #include "server/TSqliteStore.h"
@@ -51,6 +55,11 @@ class StoreUpkeep : public testing::Test {
 
     // The database file itself: with the log, only a copy from the log makes it grow.
     uintmax_t FileSize() const { return std::filesystem::file_size(Path); }
+    uintmax_t LogSize() const {
+        std::error_code missing;
+        const uintmax_t size = std::filesystem::file_size(Path + "-wal", missing);
+        return missing ? 0 : size;
+    }
 
     static size_t Rows(TScoreStore& store) {
         std::vector<TStoredEntry> rows;
@@ -106,6 +115,82 @@ TEST_F(StoreUpkeep, TheThreadRunsItOnceMoreWhenItEnds) {
     EXPECT_GT(FileSize(), before);
 }
 
+TEST_F(StoreUpkeep, TheLogStaysBoundedWhileWritesAndReadsGoOnWithoutPause) {
+    // As the server runs them: the writer and a reader defer the upkeep to a thread of its
+    // own, and the reader's short read transactions follow each other without a gap, so that
+    // there is hardly ever a moment in which no reader is in the log.
+    std::unique_ptr<TScoreStore> writer = Open();
+    std::unique_ptr<TScoreStore> reader = Open();
+    ASSERT_TRUE(writer && reader);
+    ASSERT_TRUE(writer->DeferUpkeep());
+    ASSERT_TRUE(reader->DeferUpkeep());
+    // Rounds closer together than the server's: this writer commits far faster than a server
+    // whose writes wait for its clients, and the bound is for what grows between two rounds.
+    auto upkeep = std::make_unique<TStoreUpkeep>(Open(), 20);
+    std::atomic<bool> writing{true};
+    std::atomic<int> reads{0};
+    std::thread reading([&] {
+        std::vector<TStoredEntry> rows;
+        while (writing) {
+            // The game's table, as the server reads it every second and after writes.
+            if (!reader->Best(10, INT64_MIN, INT64_MAX, rows)) return;
+            ++reads;
+        }
+    });
+
+    // Twice what is kept after a restart: a machine busy with other work may let the log grow
+    // past the restart's size for a while, but never on and on as it did without restarts
+    // (some 12 KB a game: about 280 MB for these games).
+    const uintmax_t bound = 4 * uintmax_t(TSqliteStore::LOG_RESTART_BYTES);
+    // Several times the bound of log written in all: far past it unless it is restarted.
+    constexpr int GAMES = 24000;
+    uintmax_t largest = 0;
+    int game = 0;
+    bool storing = true;
+    for (; game < GAMES && largest <= bound && storing; ++game) {
+        TStoredEntry entry;
+        entry.Name = "Dauerläufer " + std::to_string(game % 100);
+        entry.Score = game;
+        entry.Timestamp = 1765800000 + game;
+        int stored = 0;
+        storing = writer->Store({entry}, stored);
+        const uintmax_t size = LogSize();
+        largest = std::max(largest, size);
+    }
+    writing = false;
+    reading.join();
+    upkeep.reset();
+    ASSERT_TRUE(storing) << writer->LastError();
+    EXPECT_GT(reads.load(), 0);
+    ASSERT_LE(largest, bound) << "the log grew to " << largest << " bytes in " << game << " games";
+    EXPECT_EQ(Rows(*writer), size_t(GAMES));
+}
+
+TEST_F(StoreUpkeep, ALogGrownPastWhatIsKeptIsCutBackWhenItStartsAgain) {
+    // As after a long while without upkeep (a reader that held on): far more log than is kept.
+    std::unique_ptr<TScoreStore> writer = Open();
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE(writer->DeferUpkeep());
+    const uintmax_t kept = uintmax_t(TSqliteStore::LOG_KEPT_BYTES);
+    int game = 0;
+    while (LogSize() <= kept + kept / 4) {
+        TStoredEntry entry;
+        entry.Name = "Vorrat " + std::to_string(game % 100);
+        entry.Score = game;
+        entry.Timestamp = 1765800000 + game;
+        int stored = 0;
+        ASSERT_TRUE(writer->Store({entry}, stored)) << writer->LastError();
+        ++game;
+    }
+    std::unique_ptr<TScoreStore> upkeep = Open();
+    ASSERT_TRUE(upkeep);
+    upkeep->Upkeep();
+    // The commit that starts the log anew cuts the file back, not just writes over it.
+    Commit(*writer, 1);
+    EXPECT_LE(LogSize(), kept);
+    EXPECT_EQ(Rows(*upkeep), size_t(game + 1));
+}
+
 // A store that counts its rounds of upkeep.
 class TCountingStore : public TScoreStore {
   public:
@@ -125,16 +210,35 @@ class TCountingStore : public TScoreStore {
         ++Rounds;
         Counted.notify_all();
     }
+    std::string Trouble() const override {
+        const std::lock_guard<std::mutex> hold(Lock);
+        return Said;
+    }
 
     bool WaitForRounds(int rounds) {
         std::unique_lock<std::mutex> hold(Lock);
         return Counted.wait_for(hold, std::chrono::seconds(30), [&] { return Rounds >= rounds; });
     }
+    // Waits until the upkeep has taken in what its store says now: a round that starts
+    // after this call has asked for it.
+    bool WaitForRoundsAfter(int more) {
+        int now = 0;
+        {
+            const std::lock_guard<std::mutex> hold(Lock);
+            now = Rounds;
+        }
+        return WaitForRounds(now + 1 + more);
+    }
+    void Say(const std::string& trouble) {
+        const std::lock_guard<std::mutex> hold(Lock);
+        Said = trouble;
+    }
 
   private:
-    std::mutex Lock;
+    mutable std::mutex Lock;
     std::condition_variable Counted;
     int Rounds = 0;
+    std::string Said;
 };
 
 TEST(StoreUpkeepThread, RunsAgainAndAgainWhileNothingElseHappens) {
@@ -142,6 +246,24 @@ TEST(StoreUpkeepThread, RunsAgainAndAgainWhileNothingElseHappens) {
     TCountingStore& counting = *store;
     TStoreUpkeep upkeep(std::move(store), 5);
     EXPECT_TRUE(counting.WaitForRounds(3));
+}
+
+TEST(StoreUpkeepThread, KeepsTheTroubleAndLogsItOnceWhenItStartsAndOnceWhenItEnds) {
+    auto store = std::make_unique<TCountingStore>();
+    TCountingStore& counting = *store;
+    TStoreUpkeep upkeep(std::move(store), 1);
+    EXPECT_EQ(upkeep.Trouble(), "");
+    testing::internal::CaptureStderr();
+    counting.Say("die Platte ist voll");
+    // Many rounds that find the same trouble.
+    ASSERT_TRUE(counting.WaitForRoundsAfter(5));
+    EXPECT_EQ(upkeep.Trouble(), "die Platte ist voll");
+    counting.Say("");
+    ASSERT_TRUE(counting.WaitForRoundsAfter(5));
+    EXPECT_EQ(upkeep.Trouble(), "");
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log, "glitzerpost-server: database trouble: die Platte ist voll\n"
+                   "glitzerpost-server: database trouble over: die Platte ist voll\n");
 }
 
 } // namespace

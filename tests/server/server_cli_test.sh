@@ -49,6 +49,79 @@ done
 [[ ! -e "$WORK/mistyped.sqlite" ]] || fail "a command made a database at a mistyped path"
 [[ ! -s "$WORK/empty.sqlite" ]] || fail "a command wrote into a file that was no database"
 
+# A database its user may not write: no server is started on it (one line, status 1), the
+# operator's list still reads it, and once its mode is mended a server starts and stores. Tried
+# as an ordinary user: the superuser writes any file whatever its mode, so as root the test
+# runs the server as nobody.
+AS_USER=()
+OWN="$WORK/own"
+mkdir "$OWN"
+if [[ $(id -u) == 0 ]]; then
+    if command -v setpriv >/dev/null; then
+        AS_USER=(setpriv --reuid 65534 --regid 65534 --clear-groups)
+        chmod 755 "$WORK"
+        chown 65534:65534 "$OWN"
+    else
+        AS_USER=(skip)
+    fi
+fi
+if [[ ${AS_USER[0]:-} == skip ]] || ! "${AS_USER[@]}" "$SERVER" --help >/dev/null 2>&1; then
+    echo "SKIPPED the read-only database: cannot run the server as an ordinary user"
+else
+    # Made by a server's first start, as an operator's would be (the commands make none).
+    "${AS_USER[@]}" "$SERVER" --listen 127.0.0.1:0 --database "$OWN/scores.sqlite" 2>"$WORK/made.log" &
+    MADE_PID=$!
+    for _ in $(seq 100); do grep -q "listening on" "$WORK/made.log" && break; sleep 0.1; done
+    kill -TERM "$MADE_PID"
+    wait "$MADE_PID" || fail "the server that made the database did not stop cleanly: $(cat "$WORK/made.log")"
+    expect_status 0 "${AS_USER[@]}" "$SERVER" --database "$OWN/scores.sqlite" list
+    chmod 444 "$OWN/scores.sqlite"
+    # A server that does start on it (as once) is ended after a while, failing the test.
+    expect_status 1 timeout 30 "${AS_USER[@]}" "$SERVER" --listen 127.0.0.1:0 --database "$OWN/scores.sqlite"
+    grep -q "^glitzerpost-server: the database $OWN/scores.sqlite cannot be written: " "$WORK/err" ||
+        fail "no word on the read-only database: $(cat "$WORK/err")"
+    [[ $(wc -l <"$WORK/err") == 1 ]] || fail "a read-only database takes more than one line: $(cat "$WORK/err")"
+    expect_status 0 "${AS_USER[@]}" "$SERVER" --database "$OWN/scores.sqlite" list
+    expect_status 1 "${AS_USER[@]}" "$SERVER" --database "$OWN/scores.sqlite" hide 1
+    # Mended: what the refused start left beside the file does not keep the next one from writing.
+    chmod 644 "$OWN/scores.sqlite"
+    "${AS_USER[@]}" "$SERVER" --listen 127.0.0.1:0 --database "$OWN/scores.sqlite" --threads 1 2>"$WORK/own.log" &
+    OWN_PID=$!
+    for _ in $(seq 100); do grep -q "listening on" "$WORK/own.log" && break; sleep 0.1; done
+    OWN_PORT=$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\) .*/\1/p' "$WORK/own.log")
+    [[ -n $OWN_PORT ]] || { kill "$OWN_PID"; fail "no server on the mended database: $(cat "$WORK/own.log")"; }
+    OWN_STORED=$(python3 - "$OWN_PORT" <<'PYTHON'
+import socket, sys
+def checksum(score, name, values):
+    data = bytes(name, "latin-1")
+    for value in values:
+        data += (value & 0xFFFFFFFF).to_bytes(4, "little")
+    total = score & 0xFFFFFFFF
+    for i, byte in enumerate(data):
+        total ^= (byte << ((i * 7) % 25)) & 0xFFFFFFFF
+    return total - (1 << 32) if total >= 1 << 31 else total
+stamp = 1765800000
+body = ("game=xmq&score_0=17&name_0=Rudolf&checku_0=%d&checkv_0=1&checkx_0=2&checky_0=%d" % (
+    stamp, checksum(17, "Rudolf", [stamp, 1, 2]))).encode()
+s = socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=10)
+s.sendall(b"POST /xmq/highscore.php HTTP/1.1\r\nhost: x\r\nconnection: close\r\n"
+          b"content-length: %d\r\n\r\n%s\r\n\r\n\r\n" % (len(body), body))
+reply = b""
+while True:
+    chunk = s.recv(4096)
+    if not chunk:
+        break
+    reply += chunk
+print(reply.split(b"\r\n", 1)[0].decode())
+PYTHON
+)
+    kill -TERM "$OWN_PID"
+    wait "$OWN_PID" || fail "the server on the mended database did not stop cleanly"
+    [[ $OWN_STORED == "HTTP/1.1 200 OK" ]] || fail "the mended database answers: $OWN_STORED"
+    grep -q "entries 1 stored 1 refused 0 status 200" "$WORK/own.log" ||
+        fail "the mended database stored nothing: $(cat "$WORK/own.log")"
+fi
+
 # The server on a port of the system's choice, stopped with SIGTERM.
 "$SERVER" --listen 127.0.0.1:0 --database scores.sqlite --threads 2 2>"$WORK/log" &
 PID=$!
