@@ -14,7 +14,10 @@ class TSqliteStore : public TScoreStore {
   public:
     // Past this much log Upkeep no longer waits for a moment without readers: it holds the
     // writers back briefly so that the next commit starts the log again from its beginning.
-    static constexpr int64_t LOG_RESTART_BYTES = int64_t(32) << 20;
+    // Each restart holds them for a sync of the disk; at 32 MB the restarts under the heaviest
+    // writes (three a second) cost the server's p99 (10.1 -> 16.8 ms in
+    // bench/server/wal_growth.sh), at 64 MB nothing that shows (10.7 ms).
+    static constexpr int64_t LOG_RESTART_BYTES = int64_t(64) << 20;
     // A restarted log larger than this on disk is cut back to it by the commit that starts it
     // anew. Above what steady writes keep it at: cutting the file at every restart and
     // growing it again cost the server more than the restarts themselves (p99 22 -> 60 ms,

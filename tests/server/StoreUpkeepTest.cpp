@@ -138,12 +138,12 @@ TEST_F(StoreUpkeep, TheLogStaysBoundedWhileWritesAndReadsGoOnWithoutPause) {
         }
     });
 
-    // Twice what is kept after a restart: a machine busy with other work may let the log grow
-    // past the restart's size for a while, but never on and on as it did without restarts
-    // (some 12 KB a game: about 280 MB for these games).
-    const uintmax_t bound = 4 * uintmax_t(TSqliteStore::LOG_RESTART_BYTES);
-    // Several times the bound of log written in all: far past it unless it is restarted.
-    constexpr int GAMES = 24000;
+    // Three times the restart's size: a machine busy with other work may let the log grow past
+    // it for a while, but never on and on as it did without restarts.
+    const uintmax_t bound = 3 * uintmax_t(TSqliteStore::LOG_RESTART_BYTES);
+    // Some 12 KB of log a game: about 570 MB in all, three times the bound, unless the log is
+    // restarted.
+    constexpr int GAMES = 48000;
     uintmax_t largest = 0;
     int game = 0;
     bool storing = true;
