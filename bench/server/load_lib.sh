@@ -10,7 +10,13 @@ start_server() {
     local name=$1 port=$2
     shift 2
     # shellcheck disable=SC2086 # SERVER_ARGS: more settings for every server, split on spaces
-    "$SERVER" --listen "127.0.0.1:$port" --rate-limit 1000000 ${SERVER_ARGS:-} "$@" \
+    # Every client is on 127.0.0.1: no limit of one address may cut the load (an older server
+    # has no cap of connections per address).
+    local limits=(--rate-limit 1000000)
+    if "$SERVER" --help | grep -q -- --max-connections-per-address; then
+        limits+=(--max-connections-per-address 1000000 --page-rate-limit 1000000)
+    fi
+    "$SERVER" --listen "127.0.0.1:$port" "${limits[@]}" ${SERVER_ARGS:-} "$@" \
         2>"$OUT/$name.log" &
     SERVER_PID=$!
     for _ in $(seq 100); do
@@ -63,7 +69,8 @@ run_wrk() {
         time BODIES="$BODIES_FILE" LANE_BASE=$base LANES=$lanes RUN_SECONDS=$seconds \
             TAIL_SECONDS=$tail COUNTS_OUT="$OUT/$name.counts" \
             timeout $((seconds + 120)) wrk -t2 -c"$clients" -d"${seconds}s" --timeout 5s \
-            --latency -s "$HERE/game_post.lua" "http://127.0.0.1:$port/xmq/highscore.php" \
+            --latency -s "$HERE/${WRK_SCRIPT:-game_post.lua}" \
+            "http://127.0.0.1:$port/xmq/highscore.php" \
             >"$OUT/$name.wrk"
     } 2>"$OUT/$name.wrkcpu"
 }

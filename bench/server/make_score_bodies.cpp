@@ -8,6 +8,7 @@
 // A game that does not make a player's ten sends the list unchanged, and now and then a
 // player sends the same list twice: some bodies repeat whole, and most share entries with
 // others, so the server meets duplicates at every step while its table keeps growing.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -53,11 +54,13 @@ class TRandom {
 
 void Play(TPlayer& player, TRandom& random) {
     const int32_t start = player.Millis;
-    const int32_t length = random.Between(60000, 300000);
-    player.Millis += length + random.Between(5000, 60000);
-    player.Clock += (length + 999) / 1000 + random.Between(5, 60);
     // Players get better: the later games reach the ten more often than chance would.
     const int32_t score = random.Between(100, 5000) * (10 + player.Games) / 10;
+    // A game long enough for its score: the server refuses more points than the game's rules
+    // let a game of its length reach (a few hundred a second at the very most).
+    const int32_t length = std::max(random.Between(60000, 300000), score * 6);
+    player.Millis += length + random.Between(5000, 60000);
+    player.Clock += (length + 999) / 1000 + random.Between(5, 60);
     auto entry = THighscore::Create(score, player.Name, player.Clock, start, start + length, 0);
     entry->Checksum = entry->CreateChecksum();
     player.List.List.AddLast(entry);

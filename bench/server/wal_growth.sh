@@ -1,13 +1,14 @@
 #!/bin/bash
 # How large SQLite's log grows under steady load, measured on the real server over loopback.
 #
-#   bench/server/wal_growth.sh [-s SECONDS] [-c CLIENTS] [-b BUILD]
+#   bench/server/wal_growth.sh [-s SECONDS] [-c CLIENTS] [-b BUILD] [-n]
 #
 # Runs the server on a new SQLite file, sends the game's POST from CLIENTS connections
 # (default 200) for SECONDS (default 60) as server_load.sh does, and samples the size of the
 # write-ahead log (FILE-wal) every second. Prints the largest log, the database's size, the
 # rate and latencies, how long the stop took and how long the next start took on the files
-# left. Samples go to BUILD/bench-server/wal.sizes ("seconds log-bytes database-bytes").
+# left. With -n every exchange carries an entry never sent before (new_entry_post.lua): each
+# one a write, as fast as the server takes them. Samples go to BUILD/bench-server/wal.sizes ("seconds log-bytes database-bytes").
 # SERVER_BINARY=PATH measures another build of the server (to compare two).
 # Needs wrk and the targets glitzerpost-server and make_score_bodies.
 set -euo pipefail
@@ -16,12 +17,13 @@ ROOT=$(cd "$HERE/../.." && pwd)
 SECONDS_RUN=60
 CLIENTS=200
 BUILD="$ROOT/build"
-while getopts "s:c:b:" option; do
+while getopts "s:c:b:n" option; do
     case $option in
     s) SECONDS_RUN=$OPTARG ;;
     c) CLIENTS=$OPTARG ;;
     b) BUILD=$(cd "$OPTARG" && pwd) ;;
-    *) sed -n '2,12p' "$0" >&2; exit 2 ;;
+    n) export WRK_SCRIPT=new_entry_post.lua ;;
+    *) sed -n '2,14p' "$0" >&2; exit 2 ;;
     esac
 done
 
@@ -69,8 +71,8 @@ start_server wal-restart $PORT --database "$DATABASE"
 started=$(date +%s.%N)
 stop_server "$SERVER_PID"
 SERVER_PID=""
-listed=$("$SERVER" --database "$DATABASE" list | wc -l)
-entries=$((listed - 1))
+entries=$(python3 -c 'import sqlite3, sys; print(sqlite3.connect(sys.argv[1]).execute(
+    "SELECT count(*) FROM entries").fetchone()[0])' "$DATABASE")
 
 read -r rate p50 p99 < <(wrk_figures wal)
 awk -v mb=1048576 '{if ($2 > peak) {peak = $2; at = $1}; db = $3}
