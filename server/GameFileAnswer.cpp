@@ -5,13 +5,6 @@
 
 namespace {
 
-TWebAnswer Refusal(int status, std::string note) {
-    TWebAnswer answer;
-    answer.Status = status;
-    answer.Note = std::move(note);
-    return answer;
-}
-
 TWebAnswer Redirect(const std::string& to) {
     TWebAnswer answer;
     answer.Status = 301;

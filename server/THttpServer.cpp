@@ -176,7 +176,7 @@ bool THttpServer::Start(const TServerSettings& requested, const TStoreOpener& op
     std::unique_ptr<TScoreStore> writing = openStore(error);
     // A server that could only refuse every new entry is not started at all.
     if (!writing || !writing->CheckWritable(error)) return false;
-    if (writing->DeferUpkeep()) {
+    if (writing->HasUpkeep() && writing->LeaveUpkeepToOthers()) {
         std::unique_ptr<TScoreStore> upkeep = openStore(error);
         if (!upkeep) return false;
         Impl->Upkeep = std::make_unique<TStoreUpkeep>(std::move(upkeep), UPKEEP_MILLIS);

@@ -60,14 +60,6 @@ int64_t SteadyMillis() {
         .count();
 }
 
-// A refusal that reached no handler (a request that is too large, too slow or malformed).
-TWebAnswer Refusal(int status, std::string note) {
-    TWebAnswer answer;
-    answer.Status = status;
-    answer.Note = std::move(note);
-    return answer;
-}
-
 // Why a request that parsed is refused all the same ("" when it is not): shapes that a proxy
 // in front could read otherwise than we do, so that a request could hide in another one.
 std::string ShapeFault(const http::request<http::string_body>& message) {

@@ -53,10 +53,12 @@ class TScoreStore {
 
     // Upkeep that need not hold up a write: SQLite copies its log into the database file and
     // syncs the disk every few hundred commits, tens of milliseconds in which every
-    // submission waiting for that commit waits too. A server defers it on the connections
-    // that write and runs Upkeep on a connection and thread of its own (TStoreUpkeep).
-    // DeferUpkeep is false for a store that has no such upkeep.
-    virtual bool DeferUpkeep() { return false; }
+    // submission waiting for that commit waits too. A server leaves it to a connection and
+    // thread of its own (TStoreUpkeep), which runs Upkeep, on the connections that write.
+    virtual bool HasUpkeep() const { return false; }
+    // This connection's commits leave the upkeep to another connection's Upkeep; false when
+    // that cannot be arranged (the commits then do it themselves, as they would anyway).
+    virtual bool LeaveUpkeepToOthers() { return true; }
     virtual void Upkeep() {}
     // What the last Upkeep found wrong with the database that keeps entries from being
     // stored, in one line; "" when all is well.

@@ -219,7 +219,7 @@ bool TSqliteStore::Reopen() {
         return false;
     }
     sqlite3_busy_timeout(Db, BusyMillis);
-    if (!Setup() || (Deferred && !DeferUpkeep())) return false;
+    if (!Setup() || (Deferred && !LeaveUpkeepToOthers())) return false;
     Stale = false;
     return true;
 }
@@ -534,7 +534,7 @@ std::unique_ptr<TScoreStore> OpenSqliteStore(const std::string& path, std::strin
     return TSqliteStore::Open(path, error, busyMillis, create);
 }
 
-bool TSqliteStore::DeferUpkeep() {
+bool TSqliteStore::LeaveUpkeepToOthers() {
     Deferred = Execute("PRAGMA wal_autocheckpoint = 0");
     return Deferred;
 }

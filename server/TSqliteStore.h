@@ -49,7 +49,8 @@ class TSqliteStore : public TScoreStore {
     // Commits leave the log to Upkeep, which copies into the file what no reader still needs
     // without waiting for readers or the writer, and restarts the log when it has grown past
     // LOG_RESTART_BYTES all the same.
-    bool DeferUpkeep() override;
+    bool HasUpkeep() const override { return true; }
+    bool LeaveUpkeepToOthers() override;
     void Upkeep() override;
     std::string Trouble() const override { return FileTrouble; }
 

@@ -3,6 +3,7 @@
 // the handlers stay testable on their own and the library stays in the session's files.
 #include <memory>
 #include <string>
+#include <utility>
 
 struct TWebRequest {
     std::string Method; // "POST", "GET", ...
@@ -32,3 +33,11 @@ struct TWebAnswer {
     int Refused = 0;
     std::string Note; // why a request was refused, for the log
 };
+
+// A refusal: the status, and why for the log; no body of its own.
+inline TWebAnswer Refusal(int status, std::string note) {
+    TWebAnswer answer;
+    answer.Status = status;
+    answer.Note = std::move(note);
+    return answer;
+}

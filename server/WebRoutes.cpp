@@ -10,17 +10,6 @@
 
 const std::string GAME_PATH = "/xmq/highscore.php";
 
-namespace {
-
-TWebAnswer Refusal(int status, std::string note) {
-    TWebAnswer answer;
-    answer.Status = status;
-    answer.Note = std::move(note);
-    return answer;
-}
-
-} // namespace
-
 TWebAnswer AnswerGet(const std::string& path, const TPageSource& page, bool linkGame,
                      int64_t nowSeconds) {
     if (path == "/") {

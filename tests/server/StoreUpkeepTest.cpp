@@ -83,7 +83,7 @@ TEST_F(StoreUpkeep, CommitsThatDeferItLeaveTheFileAloneUntilUpkeepCopiesTheLog) 
         std::unique_ptr<TScoreStore> writer = Open();
         ASSERT_TRUE(writer);
         if (c.Deferred) {
-            ASSERT_TRUE(writer->DeferUpkeep());
+            ASSERT_TRUE(writer->LeaveUpkeepToOthers());
         }
         const uintmax_t before = FileSize();
         Commit(*writer, COMMITS);
@@ -105,7 +105,7 @@ TEST_F(StoreUpkeep, CommitsThatDeferItLeaveTheFileAloneUntilUpkeepCopiesTheLog) 
 TEST_F(StoreUpkeep, TheThreadRunsItOnceMoreWhenItEnds) {
     std::unique_ptr<TScoreStore> writer = Open();
     ASSERT_TRUE(writer);
-    ASSERT_TRUE(writer->DeferUpkeep());
+    ASSERT_TRUE(writer->LeaveUpkeepToOthers());
     // A period no test waits for: only the last round can have copied the log.
     auto upkeep = std::make_unique<TStoreUpkeep>(Open(), 3600 * 1000);
     const uintmax_t before = FileSize();
@@ -122,8 +122,8 @@ TEST_F(StoreUpkeep, TheLogStaysBoundedWhileWritesAndReadsGoOnWithoutPause) {
     std::unique_ptr<TScoreStore> writer = Open();
     std::unique_ptr<TScoreStore> reader = Open();
     ASSERT_TRUE(writer && reader);
-    ASSERT_TRUE(writer->DeferUpkeep());
-    ASSERT_TRUE(reader->DeferUpkeep());
+    ASSERT_TRUE(writer->LeaveUpkeepToOthers());
+    ASSERT_TRUE(reader->LeaveUpkeepToOthers());
     // Rounds closer together than the server's: this writer commits far faster than a server
     // whose writes wait for its clients, and the bound is for what grows between two rounds.
     auto upkeep = std::make_unique<TStoreUpkeep>(Open(), 20);
@@ -170,7 +170,7 @@ TEST_F(StoreUpkeep, ALogGrownPastWhatIsKeptIsCutBackWhenItStartsAgain) {
     // As after a long while without upkeep (a reader that held on): far more log than is kept.
     std::unique_ptr<TScoreStore> writer = Open();
     ASSERT_TRUE(writer);
-    ASSERT_TRUE(writer->DeferUpkeep());
+    ASSERT_TRUE(writer->LeaveUpkeepToOthers());
     const uintmax_t kept = uintmax_t(TSqliteStore::LOG_KEPT_BYTES);
     int game = 0;
     while (LogSize() <= kept + kept / 4) {

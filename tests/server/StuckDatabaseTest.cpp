@@ -74,7 +74,8 @@ class TGatedStore : public TScoreStore {
     }
     bool All(std::vector<TStoredEntry>& rows) override { return Inner->All(rows); }
     std::string LastError() const override { return Inner->LastError(); }
-    bool DeferUpkeep() override { return Inner->DeferUpkeep(); }
+    bool HasUpkeep() const override { return Inner->HasUpkeep(); }
+    bool LeaveUpkeepToOthers() override { return Inner->LeaveUpkeepToOthers(); }
     void Upkeep() override { Inner->Upkeep(); }
 
   private:
