@@ -1,8 +1,9 @@
-#include "server/TScoreStore.h"
+#include "server/OpenScoreStore.h"
+#include "server/store/TScoreStore.h"
 
-#include "server/PostgresUrl.h"
-#include "server/TPostgresStore.h"
-#include "server/TSqliteStore.h"
+#include "server/store/postgres/PostgresUrl.h"
+#include "server/store/postgres/TPostgresStore.h"
+#include "server/store/sqlite/TSqliteStore.h"
 
 std::unique_ptr<TScoreStore> OpenScoreStore(const std::string& setting, int timeoutMillis,
                                             std::string& error) {

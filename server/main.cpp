@@ -4,9 +4,10 @@
 #include <pthread.h>
 
 #include "server/Moderation.h"
-#include "server/PostgresUrl.h"
-#include "server/THttpServer.h"
-#include "server/TServerSettings.h"
+#include "server/OpenScoreStore.h"
+#include "server/listener/THttpServer.h"
+#include "server/settings/TServerSettings.h"
+#include "server/store/postgres/PostgresUrl.h"
 
 namespace {
 

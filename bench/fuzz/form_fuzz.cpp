@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "server/Latin1.h"
-#include "server/TEntryRules.h"
-#include "server/TScoreForm.h"
+#include "server/exchange/Latin1.h"
+#include "server/exchange/TEntryRules.h"
+#include "server/exchange/TScoreForm.h"
 
 namespace {
 

@@ -17,7 +17,8 @@ mkdir -p "$OUT/corpus" "$OUT/seeds"
 clang++-14 -std=c++20 -O1 -g -fno-omit-frame-pointer \
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
     -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Werror \
-    -I. bench/fuzz/form_fuzz.cpp server/TScoreForm.cpp server/TEntryRules.cpp server/Latin1.cpp \
+    -I. bench/fuzz/form_fuzz.cpp server/exchange/TScoreForm.cpp server/exchange/TEntryRules.cpp \
+    server/exchange/GameScoreBound.cpp server/exchange/Latin1.cpp \
     highscores/THighscore.cpp platform/Utf8.cpp -o "$OUT/form_fuzz"
 
 # Seeds: bodies as the game sends them, and their awkward corners.

@@ -2,14 +2,17 @@
 # Every `#include "dir/..."` of a library's folder names a folder the library may use: its
 # own, or one of a library it links, directly or through another.
 #
-#   check_layers.sh ROOT LAYERS
+#   check_layers.sh ROOT LAYERS [COVERED...]
 #
 # LAYERS has a line per library: its folder, then the folders it may include from. A folder
 # holding two libraries may include what either may. Only the folder's own files are read,
-# not its subfolders (platform/sdl is a library of its own).
+# not its subfolders (platform/sdl is a library of its own). Every folder below a COVERED
+# folder (itself included) that holds C++ files must be a library's: a new folder that no
+# library builds would escape the check.
 set -euo pipefail
 root=$1
 layers=$2
+shift 2
 
 declare -A allowed
 while read -r folder uses; do
@@ -34,6 +37,15 @@ for folder in "${!allowed[@]}"; do
             fi
         done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
     done
+done
+for covered in "$@"; do
+    while read -r dir; do
+        folder=${dir#"$root"/}
+        if [[ -z "${allowed[$folder]:-}" ]]; then
+            echo "$folder: holds C++ files but is no library's folder, so its includes go unchecked"
+            status=1
+        fi
+    done < <(find "$root/$covered" -type f \( -name '*.h' -o -name '*.cpp' \) -printf '%h\n' | sort -u)
 done
 [[ $status -eq 0 ]] && echo "every include runs downwards (${#allowed[@]} folders)"
 exit $status

@@ -38,4 +38,13 @@ bash "$check" "$tree" "$tree/layers.txt" >"$tree/out" && fail "an include of hig
 printf '#pragma once\n' >"$tree/low/Low.h"
 printf 'low\nhigh low\ngone low\n' >"$tree/layers.txt"
 bash "$check" "$tree" "$tree/layers.txt" >"$tree/out" && fail "a missing folder passes"
+# A folder with C++ files that no library builds is an error where the tree must be covered.
+printf 'low\nhigh low\n' >"$tree/layers.txt"
+mkdir -p "$tree/high/loose"
+printf '#include "high/High.h"\n' >"$tree/high/loose/Loose.cpp"
+bash "$check" "$tree" "$tree/layers.txt" >"$tree/out" || fail "an uncovered folder fails where no coverage is asked: $(cat "$tree/out")"
+bash "$check" "$tree" "$tree/layers.txt" high >"$tree/out" && fail "a folder no library builds passes"
+grep -q '^high/loose: ' "$tree/out" || fail "the report does not name the folder: $(cat "$tree/out")"
+printf 'low\nhigh low\nhigh/loose high low\n' >"$tree/layers.txt"
+bash "$check" "$tree" "$tree/layers.txt" high >"$tree/out" || fail "a covered tree fails: $(cat "$tree/out")"
 echo "the layer check fails on each wrong-way include"

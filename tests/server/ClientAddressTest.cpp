@@ -2,7 +2,7 @@
 // trusted proxy's X-Real-IP taken only from that proxy, and only when it is an address.
 #include <gtest/gtest.h>
 
-#include "server/ClientAddress.h"
+#include "server/listener/ClientAddress.h"
 
 TEST(ClientAddress, OneSpellingForEachAddress) {
     const struct {

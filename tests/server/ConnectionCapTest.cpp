@@ -10,7 +10,7 @@
 
 #include "RawClient.h"
 #include "RunningServer.h"
-#include "server/TAddressCounts.h"
+#include "server/listener/TAddressCounts.h"
 
 using namespace RawClient;
 
@@ -105,6 +105,8 @@ TEST(ConnectionCap, OneAddressCannotTakeEveryConnectionAndTheGameTurnedAwayGetsA
         port, "127.0.0.2", GameRequest(GameBody({GameEntry(5, "Kind", RecentSeconds())})));
     EXPECT_EQ(Status(served), 200) << served;
     EXPECT_EQ(Table(served).size(), 2u) << served;
+    // Its connection ended too (it lingers a moment after its reply): the hog's four are open.
+    ASSERT_TRUE(OpenConnectionsBecome(server, 4));
 
     // Over the total cap, from an address that has nothing open yet: 503 and the table.
     std::vector<int> second = Hold(port, "127.0.0.3", 4);

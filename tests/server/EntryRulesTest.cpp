@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "highscores/THighscore.h"
-#include "server/GameScoreBound.h"
-#include "server/Latin1.h"
-#include "server/TEntryRules.h"
+#include "server/exchange/GameScoreBound.h"
+#include "server/exchange/Latin1.h"
+#include "server/exchange/TEntryRules.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <mutex>
 #include <unistd.h>
 
-#include "server/TEntryWriter.h"
-#include "server/TSqliteStore.h"
+#include "server/exchange/TEntryWriter.h"
+#include "server/store/sqlite/TSqliteStore.h"
 
 namespace {
 

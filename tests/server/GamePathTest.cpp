@@ -2,7 +2,7 @@
 // the folder or to a hidden file gets through, however it is spelled.
 #include <gtest/gtest.h>
 
-#include "server/GamePath.h"
+#include "server/webgame/GamePath.h"
 
 namespace {
 

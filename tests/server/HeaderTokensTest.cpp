@@ -2,7 +2,7 @@
 // them.
 #include <gtest/gtest.h>
 
-#include "server/HeaderTokens.h"
+#include "server/webgame/HeaderTokens.h"
 
 TEST(HeaderTokens, GzipOnlyWhenTheClientTakesIt) {
     const struct {

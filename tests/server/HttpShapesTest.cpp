@@ -9,9 +9,9 @@
 
 #include "RawClient.h"
 #include "RunningServer.h"
-#include "server/LogText.h"
-#include "server/TTableKeeper.h"
-#include "server/WebRoutes.h"
+#include "server/exchange/TTableKeeper.h"
+#include "server/log/LogText.h"
+#include "server/routes/WebRoutes.h"
 
 using namespace RawClient;
 

@@ -13,7 +13,7 @@
 #include "RawClient.h"
 #include "RunningServer.h"
 #include "platform/Utf8.h"
-#include "server/TGameReply.h"
+#include "server/exchange/TGameReply.h"
 
 using namespace RawClient;
 

@@ -9,7 +9,7 @@
 
 #include "PostgresTest.h"
 #include "TPostgresCluster.h"
-#include "server/TPostgresStore.h"
+#include "server/store/postgres/TPostgresStore.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;

@@ -7,7 +7,7 @@
 
 #include "PostgresTest.h"
 #include "TPostgresCluster.h"
-#include "server/TPostgresStore.h"
+#include "server/store/postgres/TPostgresStore.h"
 
 using PostgresSchema = PostgresTest;
 using ::testing::ElementsAre;

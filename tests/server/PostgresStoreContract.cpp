@@ -5,7 +5,7 @@
 
 #include "StoreContract.h"
 #include "TPostgresCluster.h"
-#include "server/TPostgresStore.h"
+#include "server/store/postgres/TPostgresStore.h"
 
 namespace {
 

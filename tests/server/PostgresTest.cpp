@@ -1,7 +1,7 @@
 #include "PostgresTest.h"
 
 #include "TPostgresCluster.h"
-#include "server/TPostgresStore.h"
+#include "server/store/postgres/TPostgresStore.h"
 
 namespace {
 

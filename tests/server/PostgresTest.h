@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "server/TScoreStore.h"
+#include "server/store/TScoreStore.h"
 
 class PostgresTest : public ::testing::Test {
   protected:

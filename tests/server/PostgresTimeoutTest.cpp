@@ -12,7 +12,7 @@
 
 #include "PostgresTest.h"
 #include "TPostgresCluster.h"
-#include "server/TPostgresStore.h"
+#include "server/store/postgres/TPostgresStore.h"
 
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;

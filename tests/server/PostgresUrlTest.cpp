@@ -1,7 +1,7 @@
 // What a URL looks like in a message: its password never shows, wherever libpq lets it stand.
 #include <gtest/gtest.h>
 
-#include "server/PostgresUrl.h"
+#include "server/store/postgres/PostgresUrl.h"
 
 TEST(PostgresUrl, OnlyTheTwoUrlFormsAreAccepted) {
     EXPECT_TRUE(IsPostgresUrl("postgresql://host/db"));

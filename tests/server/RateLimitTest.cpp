@@ -2,7 +2,7 @@
 // refill at the limit's rate; other addresses are not affected.
 #include <gtest/gtest.h>
 
-#include "server/TRateLimit.h"
+#include "server/exchange/TRateLimit.h"
 
 TEST(RateLimit, LetsABurstThroughThenRefillsAtTheRate) {
     TRateLimit limit(3); // three a minute: one every 20 s

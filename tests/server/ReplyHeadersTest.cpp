@@ -10,7 +10,7 @@
 
 #include "RawClient.h"
 #include "RunningServer.h"
-#include "server/ReplyHeaders.h"
+#include "server/listener/ReplyHeaders.h"
 
 using namespace RawClient;
 

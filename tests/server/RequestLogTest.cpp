@@ -9,8 +9,8 @@
 
 #include "RawClient.h"
 #include "RunningServer.h"
-#include "server/ServerLog.h"
-#include "server/TRequestLog.h"
+#include "server/listener/TRequestLog.h"
+#include "server/log/ServerLog.h"
 
 using namespace RawClient;
 

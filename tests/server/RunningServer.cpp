@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "highscores/THighscoreList.h"
-#include "server/TSqliteStore.h"
+#include "server/store/sqlite/TSqliteStore.h"
 
 TServerSettings RunningServer::TestSettings() {
     TServerSettings settings;

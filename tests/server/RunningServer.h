@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "highscores/THighscore.h"
-#include "server/THttpServer.h"
-#include "server/TScoreStore.h"
-#include "server/TServerSettings.h"
+#include "server/listener/THttpServer.h"
+#include "server/settings/TServerSettings.h"
+#include "server/store/TScoreStore.h"
 
 class RunningServer {
   public:

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "server/TScoreForm.h"
+#include "server/exchange/TScoreForm.h"
 
 namespace {
 

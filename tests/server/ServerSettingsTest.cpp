@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "server/TServerSettings.h"
+#include "server/settings/TServerSettings.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include <chrono>
 #include <filesystem>
 
-#include "server/TScoreStore.h"
+#include "server/OpenScoreStore.h"
+#include "server/store/TScoreStore.h"
 
 using std::chrono::milliseconds;
 

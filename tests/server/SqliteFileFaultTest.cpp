@@ -17,8 +17,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "server/TSqliteStore.h"
-#include "server/TStoreUpkeep.h"
+#include "server/store/TStoreUpkeep.h"
+#include "server/store/sqlite/TSqliteStore.h"
 
 namespace {
 

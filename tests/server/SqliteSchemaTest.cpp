@@ -7,8 +7,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include "server/SqliteSchema.h"
-#include "server/TSqliteStore.h"
+#include "server/store/sqlite/SqliteSchema.h"
+#include "server/store/sqlite/TSqliteStore.h"
 
 namespace {
 

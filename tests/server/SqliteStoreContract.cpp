@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include "StoreContract.h"
-#include "server/TCachedStore.h"
-#include "server/TSqliteStore.h"
+#include "server/store/TCachedStore.h"
+#include "server/store/sqlite/TSqliteStore.h"
 
 namespace {
 

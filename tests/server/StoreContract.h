@@ -15,7 +15,7 @@
 #include <ostream>
 #include <string>
 
-#include "server/TScoreStore.h"
+#include "server/store/TScoreStore.h"
 
 class TStoreBackend {
   public:

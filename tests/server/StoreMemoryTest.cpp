@@ -6,8 +6,8 @@
 #include <limits>
 #include <unistd.h>
 
-#include "server/TCachedStore.h"
-#include "server/TSqliteStore.h"
+#include "server/store/TCachedStore.h"
+#include "server/store/sqlite/TSqliteStore.h"
 
 namespace {
 

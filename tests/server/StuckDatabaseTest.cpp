@@ -13,8 +13,8 @@
 
 #include "RawClient.h"
 #include "RunningServer.h"
-#include "server/THttpServer.h"
-#include "server/TSqliteStore.h"
+#include "server/listener/THttpServer.h"
+#include "server/store/sqlite/TSqliteStore.h"
 
 using namespace RawClient;
 

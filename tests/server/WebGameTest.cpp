@@ -12,7 +12,7 @@
 
 #include "RawClient.h"
 #include "RunningServer.h"
-#include "server/TSqliteStore.h"
+#include "server/store/sqlite/TSqliteStore.h"
 
 using namespace RawClient;
 namespace fs = std::filesystem;

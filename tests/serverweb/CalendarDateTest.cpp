@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "server/CalendarDate.h"
+#include "server/page/CalendarDate.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "server/HtmlText.h"
+#include "server/page/HtmlText.h"
 
 namespace {
 

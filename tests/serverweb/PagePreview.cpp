@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "server/TablePage.h"
-#include "server/WebAssets.h"
+#include "server/page/TablePage.h"
+#include "server/page/WebAssets.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <ostream>
 #include <string>
 
-#include "server/CalendarDate.h"
-#include "server/TSeason.h"
+#include "server/page/CalendarDate.h"
+#include "server/page/TSeason.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "PageMarkup.h"
-#include "server/TablePage.h"
+#include "server/page/TablePage.h"
 
 namespace {
 

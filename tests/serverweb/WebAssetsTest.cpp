@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string>
 
-#include "server/WebAssets.h"
+#include "server/page/WebAssets.h"
 
 namespace {
 

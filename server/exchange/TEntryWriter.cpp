@@ -1,0 +1,156 @@
+#include "server/exchange/TEntryWriter.h"
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+
+#include "server/exchange/TGameReply.h"
+#include "server/log/ServerLog.h"
+
+TEntryWriter::TEntryWriter(std::unique_ptr<TScoreStore> connection, TStoreMemory& memory,
+                           TTableKeeper* tables)
+    : Connection(std::move(connection)), Memory(memory), Tables(tables), Thread([this] { Run(); }) {
+}
+
+TEntryWriter::~TEntryWriter() {
+    {
+        const std::lock_guard<std::mutex> hold(Lock);
+        Ending = true;
+    }
+    Waiting.notify_one();
+    Thread.join();
+}
+
+void TEntryWriter::Submit(const std::vector<TStoredEntry>& entries, TDone done) {
+    std::vector<TStoredEntry> unknown;
+    for (const TStoredEntry& entry : entries)
+        if (!Memory.Known.Knows(entry)) unknown.push_back(entry);
+    if (unknown.empty()) {
+        done(true, 0, "");
+        return;
+    }
+    {
+        std::unique_lock<std::mutex> hold(Lock);
+        if (Held >= MAX_WAITING) {
+            hold.unlock();
+            done(false, 0, "too many submissions wait for the database");
+            return;
+        }
+        ++Held;
+        Queue.push_back({std::move(unknown), std::move(done)});
+    }
+    Waiting.notify_one();
+}
+
+std::string TEntryWriter::Trouble() const {
+    const std::lock_guard<std::mutex> hold(Lock);
+    if (!Failure.empty() || !Writing) return Failure;
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - WritingSince);
+    if (waited.count() > SLOW_AFTER_MILLIS)
+        return "a write has waited " + std::to_string(waited.count() / 1000) +
+               " s for the database";
+    return "";
+}
+
+void TEntryWriter::SetTrouble(const std::string& trouble) {
+    std::string was;
+    {
+        const std::lock_guard<std::mutex> hold(Lock);
+        was = Failure;
+        Failure = trouble;
+    }
+    // Said once when writes start to fail and once when they work again, not at every try.
+    if (was.empty() && !trouble.empty())
+        LogLine("entries cannot be stored now, trying again: " + trouble);
+    if (!was.empty() && trouble.empty()) LogLine("entries are stored again");
+}
+
+void TEntryWriter::Run() {
+    std::vector<TJob> jobs;
+    int pause = RETRY_FIRST_MILLIS;
+    for (;;) {
+        bool ending = false;
+        {
+            std::unique_lock<std::mutex> hold(Lock);
+            if (jobs.empty()) {
+                Waiting.wait(hold, [this] { return Ending || !Queue.empty(); });
+            } else {
+                // Failing: the next try after a pause, with whatever came meanwhile.
+                Waiting.wait_for(hold, std::chrono::milliseconds(pause), [this] { return Ending; });
+            }
+            ending = Ending;
+            for (TJob& job : Queue) jobs.push_back(std::move(job));
+            Queue.clear();
+        }
+        if (jobs.empty()) return; // ending, and nothing left to write
+        Write(jobs);
+        if (jobs.empty()) {
+            pause = RETRY_FIRST_MILLIS;
+            continue;
+        }
+        pause = std::min(pause * 2, RETRY_LONGEST_MILLIS);
+        if (!ending) continue;
+        // The server stops and the database still fails: nothing more can be done for these.
+        const std::string why = Trouble();
+        for (TJob& job : jobs) job.Done(false, 0, why);
+        const std::lock_guard<std::mutex> hold(Lock);
+        Held -= jobs.size();
+        return;
+    }
+}
+
+void TEntryWriter::Write(std::vector<TJob>& jobs) {
+    std::vector<std::vector<TStoredEntry>> lists;
+    lists.reserve(jobs.size());
+    for (const TJob& job : jobs) lists.push_back(job.Entries);
+    std::vector<int> stored;
+    {
+        const std::lock_guard<std::mutex> hold(Lock);
+        Writing = true;
+        WritingSince = std::chrono::steady_clock::now();
+    }
+    const bool allStored = Connection->StoreLists(lists, stored);
+    {
+        const std::lock_guard<std::mutex> hold(Lock);
+        Writing = false;
+    }
+    SetTrouble(allStored ? "" : Connection->LastError());
+    // Every entry new to this server counts, also one the database had already: another
+    // server may have stored it a moment ago, after this server last read its table.
+    std::vector<TStoredEntry> fresh;
+    for (size_t i = 0; i < lists.size(); ++i) {
+        if (stored[i] >= 0) fresh.insert(fresh.end(), lists[i].begin(), lists[i].end());
+    }
+    // Before anyone hears of the write: each player's next table has the entry.
+    Learn(fresh);
+    std::vector<TJob> failed;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        if (stored[i] < 0) {
+            failed.push_back(std::move(jobs[i]));
+            continue;
+        }
+        jobs[i].Done(true, stored[i], "");
+    }
+    {
+        const std::lock_guard<std::mutex> hold(Lock);
+        Held -= jobs.size() - failed.size();
+    }
+    jobs = std::move(failed);
+}
+
+void TEntryWriter::Learn(const std::vector<TStoredEntry>& stored) {
+    if (stored.empty()) return;
+    for (const TStoredEntry& entry : stored) Memory.Known.Add(entry);
+    Memory.Table.Stored(stored);
+    if (!Tables) return;
+    Tables->PageChanged();
+    const bool couldEnter = std::any_of(stored.begin(), stored.end(), [this](const auto& entry) {
+        return Tables->CouldEnter(entry.Score);
+    });
+    if (!couldEnter) return;
+    std::vector<TStoredEntry> rows;
+    const bool read = Connection->Best(GAME_REPLY_ROWS, std::numeric_limits<int64_t>::min(),
+                                       std::numeric_limits<int64_t>::max(), rows);
+    Tables->Stored(read, rows, read ? "" : Connection->LastError());
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The listening server: a few io threads, each with its own context and store connection;
+// connections are handed to the threads in turn. Stop lets requests in flight finish.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "server/settings/TServerSettings.h"
+#include "server/store/TScoreStore.h"
+
+// Opens one more connection to the database; null with `error` set when it cannot.
+using TStoreOpener = std::function<std::unique_ptr<TScoreStore>(std::string& error)>;
+
+class THttpServer {
+  public:
+    THttpServer();
+    ~THttpServer();
+    THttpServer(const THttpServer&) = delete;
+    THttpServer& operator=(const THttpServer&) = delete;
+
+    // Opens a store for each thread, listens and starts the threads. False with `error` in
+    // one line when a store cannot be opened, the browser game's folder cannot be served or
+    // the address cannot be listened on.
+    bool Start(const TServerSettings& settings, const TStoreOpener& openStore, std::string& error);
+    // The port listened on (the one the system chose, for port 0).
+    uint16_t Port() const;
+    // How many replies have been written whole so far, and how many connections are open
+    // and being read or answered: for watching the server, and for tests that wait for it.
+    uint64_t RepliesWritten() const;
+    int OpenConnections() const;
+    // Stops accepting; requests in flight are answered. From any thread, more than once.
+    void Stop();
+    // Returns once the threads have ended: after Stop, when the last request is done.
+    void Wait();
+
+  private:
+    struct TImpl;
+    std::unique_ptr<TImpl> Impl;
+};

@@ -1,0 +1,65 @@
+#pragma once
+// What the sessions of one io thread share: its io context, and the state all threads share
+// (settings, rate limits, connection counts, the kept tables, the writer, the browser game's
+// files). No io thread has a database connection: the tables are kept in memory, the writer
+// has its own.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_set>
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+
+#include "server/exchange/TRateLimit.h"
+#include "server/exchange/TScoreExchange.h"
+#include "server/exchange/TTableKeeper.h"
+#include "server/listener/TAddressCounts.h"
+#include "server/listener/TRequestLog.h"
+#include "server/settings/TServerSettings.h"
+#include "server/store/TScoreStore.h"
+#include "server/webgame/TGameFiles.h"
+
+struct TServerShared {
+    explicit TServerShared(const TServerSettings& settings)
+        : Settings(settings), Limit(settings.RateLimit), PageLimit(settings.PageRateLimit),
+          Game(settings.WebGame.empty() ? nullptr
+                                        : std::make_unique<TGameFiles>(settings.WebGame)) {}
+    const TServerSettings Settings;
+    TRateLimit Limit;                       // the game's submissions per address
+    TRateLimit PageLimit;                   // every other request per address
+    const std::unique_ptr<TGameFiles> Game; // null when no browser game is served
+    std::atomic<int> Open{0};               // sessions that read a request
+    std::atomic<int> Turned{0};             // sessions that only say 503
+    std::atomic<uint64_t> Written{0};       // replies written whole
+    TRequestLog Log{Settings.LogRefusalsOnly};
+    TAddressCounts Addresses; // the open sessions' clients, counted per address
+    // Why the tables may be out of date or entries not stored just now; "" when all is well.
+    std::function<std::string()> StoreTrouble;
+};
+
+class TEntryWriter;
+class THttpSession;
+
+struct THttpWorker {
+    THttpWorker(TServerShared& shared, TTableKeeper& tables, TEntryWriter& writer)
+        : Shared(shared), Tables(tables), Exchange(tables, shared.Limit), Writer(writer) {}
+    // One thread runs this context; one hint that keeps it from locking.
+    boost::asio::io_context Io{1};
+    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> Work{
+        Io.get_executor()};
+    TServerShared& Shared;
+    TTableKeeper& Tables; // shared by all threads
+    TScoreExchange Exchange;
+    TEntryWriter& Writer; // shared by all threads: the game's new entries are written there
+    // Sessions waiting for the rest of their request on this thread: when the server stops,
+    // those whose client has sent nothing yet are closed instead of holding the stop until
+    // their deadline (a browser opens spare connections it may never use).
+    std::mutex WaitingLock;
+    std::unordered_set<THttpSession*> Waiting;
+    // Sessions writing a large file (under WaitingLock too): a stop gives them a few seconds
+    // more, not the minutes a slow client could take.
+    std::unordered_set<THttpSession*> Sending;
+};

@@ -1,0 +1,182 @@
+#include "server/settings/TServerSettings.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <charconv>
+#include <thread>
+
+#include "server/store/postgres/PostgresUrl.h"
+
+const char* const SERVER_USAGE =
+    "usage: glitzerpost-server [--listen ADDRESS:PORT] [--database FILE_OR_URL] [--threads N]\n"
+    "                          [--max-connections N] [--max-connections-per-address N]\n"
+    "                          [--rate-limit N] [--page-rate-limit N] [--trusted-proxy ADDR]\n"
+    "                          [--request-timeout SECONDS] [--header-timeout SECONDS]\n"
+    "                          [--database-timeout SECONDS] [--web-game FOLDER]\n"
+    "                          [--log all|refusals] [--fixed-reply]\n"
+    "       glitzerpost-server [--database FILE_OR_URL] list | hide ID | unhide ID\n"
+    "\n"
+    "Serves the game's highscore table (POST /xmq/highscore.php) and its page.\n"
+    "  --listen ADDRESS:PORT    where to listen (default 127.0.0.1:8080; [::1]:8080 for IPv6)\n"
+    "  --database FILE_OR_URL   an SQLite file (default glitzerpost-scores.sqlite) or a\n"
+    "                           postgresql:// URL\n"
+    "  --database-timeout SECONDS  the longest the database may take to answer; a call\n"
+    "                           it keeps waiting longer fails and is tried again (default 2)\n"
+    "  --threads N              io threads, which read and answer requests\n"
+    "                           (default: the number of cores)\n"
+    "  --max-connections N      connections open at once; more are refused with 503\n"
+    "                           (default 512)\n"
+    "  --max-connections-per-address N  of those, open at once from one address (IPv6:\n"
+    "                           one /64; not counted for the trusted proxy) (default 32)\n"
+    "  --rate-limit N           submissions per address and minute; more get 429 (default 30)\n"
+    "  --page-rate-limit N      other requests (the page, the browser game's files) per address\n"
+    "                           and minute; more get 429 (default 120)\n"
+    "  --trusted-proxy ADDR     the proxy whose X-Real-IP header names the client\n"
+    "  --request-timeout SECONDS  a whole request must arrive within this (default 10)\n"
+    "  --header-timeout SECONDS   its request line and headers within this (default 5)\n"
+    "  --web-game FOLDER        serve the game for the browser from FOLDER (the web build's\n"
+    "                           output: index.html and the files it loads) at /spielen/,\n"
+    "                           and link to it from the table page (default: none)\n"
+    "  --log all|refusals       a line for every request (default all), or only for\n"
+    "                           refusals (status 400 and above) and errors, with a line\n"
+    "                           counting the rest once a minute\n"
+    "  --fixed-reply            for measuring only: answer every game POST with one fixed\n"
+    "                           table, never reading or writing the database\n"
+    "  list                     every entry, hidden ones too\n"
+    "  hide ID, unhide ID       take an entry out of every table, or put it back\n";
+
+namespace {
+
+bool ReadInteger(const std::string& text, int64_t low, int64_t high, int64_t& value) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return !text.empty() && error == std::errc() && stop == end && value >= low && value <= high;
+}
+
+bool IsAddress(const std::string& text) {
+    unsigned char bytes[16];
+    return inet_pton(AF_INET, text.c_str(), bytes) == 1 ||
+           inet_pton(AF_INET6, text.c_str(), bytes) == 1;
+}
+
+bool ReadListen(const std::string& text, TServerSettings& settings, std::string& error) {
+    const size_t colon = text.rfind(':');
+    std::string address = colon == std::string::npos ? "" : text.substr(0, colon);
+    if (address.size() >= 2 && address.front() == '[' && address.back() == ']')
+        address = address.substr(1, address.size() - 2);
+    int64_t port = 0;
+    if (colon == std::string::npos || !IsAddress(address) ||
+        !ReadInteger(text.substr(colon + 1), 0, 65535, port)) {
+        error = "--listen wants ADDRESS:PORT with a numeric address ([::1]:8080 for IPv6), not '" +
+                text + "'";
+        return false;
+    }
+    settings.Address = address;
+    settings.Port = uint16_t(port);
+    return true;
+}
+
+} // namespace
+
+bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& settings,
+                        std::string& error) {
+    const unsigned cores = std::thread::hardware_concurrency();
+    settings.Threads = cores > 0 ? int(cores) : 1;
+    for (int at = 0; at < argc; ++at) {
+        const std::string option = argv[at];
+        if (option == "--help" || option == "-h") {
+            settings.Help = true;
+            return true;
+        }
+        if (option == "--fixed-reply") {
+            settings.FixedReply = true;
+            continue;
+        }
+        if (option == "list" || option == "hide" || option == "unhide") {
+            if (!settings.Command.empty()) {
+                error = "one command at a time: " + settings.Command + " and " + option;
+                return false;
+            }
+            settings.Command = option;
+            if (option != "list") {
+                if (at + 1 >= argc || !ReadInteger(argv[at + 1], 1, INT64_MAX, settings.Id)) {
+                    error = option + " wants the entry's number (see list)";
+                    return false;
+                }
+                ++at;
+            }
+            continue;
+        }
+        static const std::string OPTIONS[] = {"--listen",
+                                              "--database",
+                                              "--threads",
+                                              "--max-connections",
+                                              "--rate-limit",
+                                              "--trusted-proxy",
+                                              "--request-timeout",
+                                              "--web-game",
+                                              "--header-timeout",
+                                              "--max-connections-per-address",
+                                              "--page-rate-limit",
+                                              "--database-timeout",
+                                              "--log"};
+        if (std::find(std::begin(OPTIONS), std::end(OPTIONS), option) == std::end(OPTIONS)) {
+            // A URL given without --database before it must not show its password either.
+            error = "unknown argument '" + MaskedUrl(option) + "' (see --help)";
+            return false;
+        }
+        if (at + 1 >= argc) {
+            error = option + " wants a value (see --help)";
+            return false;
+        }
+        const std::string value = argv[++at];
+        int64_t number = 0;
+        if (option == "--listen") {
+            if (!ReadListen(value, settings, error)) return false;
+        } else if (option == "--database") {
+            if (value.empty()) {
+                error = "--database wants a file or a postgresql:// URL";
+                return false;
+            }
+            settings.Database = value;
+        } else if (option == "--web-game") {
+            if (value.empty()) {
+                error = "--web-game wants the folder of the game's web build";
+                return false;
+            }
+            settings.WebGame = value;
+        } else if (option == "--log") {
+            if (value != "all" && value != "refusals") {
+                error = "--log wants all or refusals, not '" + value + "'";
+                return false;
+            }
+            settings.LogRefusalsOnly = value == "refusals";
+        } else if (option == "--trusted-proxy") {
+            if (!IsAddress(value)) {
+                error = "--trusted-proxy wants a numeric address, not '" + value + "'";
+                return false;
+            }
+            settings.TrustedProxy = value;
+        } else {
+            const bool seconds = option == "--request-timeout" || option == "--header-timeout";
+            const int64_t high = option == "--threads"            ? 256
+                                 : option == "--database-timeout" ? 600
+                                 : seconds                        ? 3600
+                                                                  : 1000000;
+            if (!ReadInteger(value, 1, high, number)) {
+                error = option + " wants a whole number from 1 to " + std::to_string(high) +
+                        ", not '" + value + "'";
+                return false;
+            }
+            if (option == "--threads") settings.Threads = int(number);
+            if (option == "--max-connections") settings.MaxConnections = int(number);
+            if (option == "--rate-limit") settings.RateLimit = int(number);
+            if (option == "--page-rate-limit") settings.PageRateLimit = int(number);
+            if (option == "--request-timeout") settings.RequestMillis = int(number * 1000);
+            if (option == "--header-timeout") settings.HeaderMillis = int(number * 1000);
+            if (option == "--max-connections-per-address") settings.MaxPerAddress = int(number);
+            if (option == "--database-timeout") settings.DatabaseMillis = int(number * 1000);
+        }
+    }
+    return true;
+}

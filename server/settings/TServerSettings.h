@@ -1,0 +1,44 @@
+#pragma once
+// The server's command line, checked where it enters: a bad setting ends the start with one
+// line saying which and why.
+#include <cstdint>
+#include <string>
+
+#include "server/store/TScoreStore.h"
+
+struct TServerSettings {
+    std::string Address = "127.0.0.1";
+    uint16_t Port = 8080;
+    std::string Database = "glitzerpost-scores.sqlite";
+    // The longest a call of the store waits for the database.
+    int DatabaseMillis = DATABASE_TIMEOUT_MILLIS;
+    int Threads = 1;          // io threads; none of them uses the store
+    int MaxConnections = 512; // open at once; beyond it a client gets 503
+    // Open at once from one address (IPv6: one /64); the trusted proxy's are not counted.
+    int MaxPerAddress = 32;
+    int RateLimit = 30;        // submissions per address and minute
+    int PageRateLimit = 120;   // other requests (pages, the browser game's files) likewise
+    std::string TrustedProxy;  // the one peer whose X-Real-IP is believed
+    int RequestMillis = 10000; // a whole request must arrive within this
+    int HeaderMillis = 5000;   // its request line and headers within this
+    int LingerMillis = 2000;   // how long the close waits for the client's last bytes
+    std::string WebGame;       // the browser build's folder, served at /spielen/; "": none
+    // --log refusals: only refusals and errors get a line, the rest a count, summed up
+    // every SummaryMillis (a minute; shorter only in tests).
+    bool LogRefusalsOnly = false;
+    int SummaryMillis = 60000;
+    // For measuring only: the game's POST gets one fixed table and the store is never asked,
+    // which shows what the HTTP side alone can do on a machine (bench/server/).
+    bool FixedReply = false;
+
+    // "" to serve, else "list", "hide" or "unhide" (with Id).
+    std::string Command;
+    int64_t Id = 0;
+    bool Help = false;
+};
+
+// Reads the arguments after the program's name. False with `error` set on a usage error.
+bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& settings,
+                        std::string& error);
+
+extern const char* const SERVER_USAGE;

@@ -1,0 +1,70 @@
+#pragma once
+// Where the server keeps the entries the games send: an SQLite file on one machine, or a
+// PostgreSQL database shared by several servers. Both keep the same schema and answer the
+// same questions; the rest of the server sees only this class.
+//
+// A store is one connection: it is used by one thread at a time, and each worker thread of
+// the server opens its own. Every statement is prepared; nothing a client sends becomes SQL.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// One entry as the server keeps it.
+struct TStoredEntry {
+    int64_t Id = 0;        // the store's own number, for moderation ("hide ID")
+    std::string Name;      // UTF-8; every character is one of the codes 1 to 255
+    int32_t Score = 0;     // points of the game
+    int32_t Timestamp = 0; // when the game made the entry, seconds since 1970 (UTC)
+    int32_t UID1 = 0;      // the game's two identifiers
+    int32_t UID2 = 0;
+    int32_t Checksum = 0;
+    bool Hidden = false; // hidden entries leave every table
+};
+
+class TScoreStore {
+  public:
+    virtual ~TScoreStore() = default;
+
+    // Stores each entry that is not stored yet (the same name, score, timestamp and both
+    // game identifiers); `stored` says how many were new. False on a database failure, with
+    // nothing stored and LastError saying why.
+    virtual bool Store(const std::vector<TStoredEntry>& entries, int& stored) = 0;
+    // Stores several submissions' entries as Store does, `stored[i]` for `lists[i]`, or -1
+    // where that list failed. False when any failed. A store that can writes them all in one
+    // transaction; this one stores each list on its own.
+    virtual bool StoreLists(const std::vector<std::vector<TStoredEntry>>& lists,
+                            std::vector<int>& stored);
+    // The best `count` entries that are not hidden and whose Timestamp lies in [from, until),
+    // highest score first; among equal scores the one stored first comes first.
+    virtual bool Best(int count, int64_t from, int64_t until, std::vector<TStoredEntry>& rows) = 0;
+    // Hides or shows entry `id` again; `found` is false when there is no such entry.
+    virtual bool SetHidden(int64_t id, bool hidden, bool& found) = 0;
+    // Every entry, hidden ones too, in the order they were stored: for the operator's list.
+    virtual bool All(std::vector<TStoredEntry>& rows) = 0;
+    // What went wrong last, in one line.
+    virtual std::string LastError() const = 0;
+    // Whether entries can be stored at all; false with `error` in one line when the database
+    // can be read but not written (a server is not started on it).
+    virtual bool CheckWritable(std::string& error) {
+        (void)error;
+        return true;
+    }
+
+    // Upkeep that need not hold up a write: SQLite copies its log into the database file and
+    // syncs the disk every few hundred commits, tens of milliseconds in which every
+    // submission waiting for that commit waits too. A server leaves it to a connection and
+    // thread of its own (TStoreUpkeep), which runs Upkeep, on the connections that write.
+    virtual bool HasUpkeep() const { return false; }
+    // This connection's commits leave the upkeep to another connection's Upkeep; false when
+    // that cannot be arranged (the commits then do it themselves, as they would anyway).
+    virtual bool LeaveUpkeepToOthers() { return true; }
+    virtual void Upkeep() {}
+    // What the last Upkeep found wrong with the database that keeps entries from being
+    // stored, in one line; "" when all is well.
+    virtual std::string Trouble() const { return ""; }
+};
+
+// How long a call of a store may wait for the database (--database-timeout). The game waits
+// two seconds for the server's answer: a later one reaches no player.
+constexpr int DATABASE_TIMEOUT_MILLIS = 2000;

@@ -1,0 +1,138 @@
+#include "server/store/postgres/PostgresSchema.h"
+
+#include <charconv>
+#include <vector>
+
+#include "server/store/postgres/PgWait.h"
+#include "server/store/postgres/TPgResult.h"
+
+namespace {
+
+// Step i brings the schema from version i to i + 1. A step never changes once released:
+// databases in use were made by it. A change of the schema is a new step at the end, made in
+// the SQLite store in the same meaning.
+const std::vector<std::vector<const char*>> STEPS = {
+    {
+        "CREATE TABLE schema_version (version INTEGER NOT NULL)",
+        "CREATE TABLE entries ("
+        " id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
+        " name TEXT NOT NULL,"
+        " score INTEGER NOT NULL,"
+        " made_at INTEGER NOT NULL," // the entry's Timestamp
+        " uid1 INTEGER NOT NULL,"
+        " uid2 INTEGER NOT NULL,"
+        " checksum INTEGER NOT NULL,"
+        " hidden INTEGER NOT NULL DEFAULT 0,"
+        " received_at BIGINT NOT NULL," // the server's clock, seconds since 1970
+        " UNIQUE (name, score, made_at, uid1, uid2))",
+        "CREATE INDEX entries_best ON entries (hidden, score DESC, id)",
+    },
+    // The season's table finds its few months' entries by their time instead of walking the
+    // best of all seasons (as in the SQLite store).
+    {
+        "CREATE INDEX entries_season ON entries (hidden, made_at)",
+    },
+};
+
+// Any number, as long as it is the same in every server: it names the lock of the schema.
+const char* const SCHEMA_LOCK = "SELECT pg_advisory_xact_lock(7170613342597943296)";
+
+// One connection and how long each of its statements may take.
+struct TSchemaConnection {
+    PGconn* Connection;
+    int TimeoutMillis;
+};
+
+TPgResult Exec(const TSchemaConnection& db, const char* sql) {
+    bool late = false;
+    TPgResult result = ExecBefore(
+        db.Connection, sql,
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(db.TimeoutMillis), late);
+    if (late)
+        return TPgResult::Failed("the database did not answer within " +
+                                 std::to_string(db.TimeoutMillis) + " ms");
+    return result;
+}
+
+bool Run(const TSchemaConnection& db, const char* sql, std::string& error) {
+    const TPgResult result = Exec(db, sql);
+    if (result.Ok()) return true;
+    error = result.Error(db.Connection);
+    return false;
+}
+
+// The version the database has; 0 when it has no schema yet.
+bool ReadVersion(const TSchemaConnection& db, int& version, std::string& error) {
+    const TPgResult table = Exec(db, "SELECT to_regclass('schema_version') IS NOT NULL");
+    if (!table.Ok()) {
+        error = table.Error(db.Connection);
+        return false;
+    }
+    if (std::string(PQgetvalue(table.Get(), 0, 0)) != "t") {
+        version = 0;
+        return true;
+    }
+    const TPgResult rows = Exec(db, "SELECT version FROM schema_version");
+    if (!rows.Ok()) {
+        error = rows.Error(db.Connection);
+        return false;
+    }
+    if (PQntuples(rows.Get()) != 1) {
+        error = "the table schema_version holds " + std::to_string(PQntuples(rows.Get())) +
+                " rows instead of one";
+        return false;
+    }
+    const std::string text = PQgetvalue(rows.Get(), 0, 0);
+    const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), version);
+    if (problem != std::errc() || end != text.data() + text.size()) {
+        error = "the schema version '" + text + "' is not a number";
+        return false;
+    }
+    return true;
+}
+
+bool Migrate(const TSchemaConnection& db, std::string& error) {
+    if (!Run(db, SCHEMA_LOCK, error)) return false;
+    int version = 0;
+    if (!ReadVersion(db, version, error)) return false;
+    const int latest = PostgresSchemaVersion();
+    if (version > latest) {
+        error = "the database has schema version " + std::to_string(version) +
+                ", newer than this program knows (" + std::to_string(latest) +
+                "): run a newer server";
+        return false;
+    }
+    if (version < 0) {
+        error = "the schema version " + std::to_string(version) + " is not valid";
+        return false;
+    }
+    if (version == latest) return true;
+    for (size_t step = static_cast<size_t>(version); step < STEPS.size(); ++step) {
+        for (const char* sql : STEPS[step]) {
+            if (!Run(db, sql, error)) {
+                error = "schema step " + std::to_string(step + 1) + " failed: " + error;
+                return false;
+            }
+        }
+    }
+    // The version is constant SQL too: nothing from outside enters these statements.
+    const std::string record = (version == 0 ? "INSERT INTO schema_version (version) VALUES ("
+                                             : "UPDATE schema_version SET version = (") +
+                               std::to_string(latest) + ")";
+    return Run(db, record.c_str(), error);
+}
+
+} // namespace
+
+int PostgresSchemaVersion() {
+    return static_cast<int>(STEPS.size());
+}
+
+bool MigratePostgresSchema(PGconn* connection, int timeoutMillis, std::string& error) {
+    const TSchemaConnection db{connection, timeoutMillis};
+    if (!Run(db, "BEGIN", error)) return false;
+    if (Migrate(db, error) && Run(db, "COMMIT", error)) return true;
+    // What went wrong is already in `error`; a failed rollback adds nothing to it.
+    Exec(db, "ROLLBACK");
+    return false;
+}

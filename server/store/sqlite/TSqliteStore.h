@@ -1,0 +1,114 @@
+#pragma once
+// The store in one SQLite file: the whole server on one machine, nothing else to run.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <sys/types.h>
+
+#include "server/store/TScoreStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class TSqliteStore : public TScoreStore {
+  public:
+    // Past this much log Upkeep no longer waits for a moment without readers: it holds the
+    // writers back briefly so that the next commit starts the log again from its beginning.
+    // Each restart holds them for a sync of the disk; at 32 MB the restarts under the heaviest
+    // writes (three a second) cost the server's p99 (10.1 -> 16.8 ms in
+    // bench/server/wal_growth.sh), at 64 MB nothing that shows (10.7 ms).
+    static constexpr int64_t LOG_RESTART_BYTES = int64_t(64) << 20;
+    // A restarted log larger than this on disk is cut back to it by the commit that starts it
+    // anew. Above what steady writes keep it at: cutting the file at every restart and
+    // growing it again cost the server more than the restarts themselves (p99 22 -> 60 ms,
+    // bench/server/wal_growth.sh).
+    static constexpr int64_t LOG_KEPT_BYTES = 2 * LOG_RESTART_BYTES;
+
+    ~TSqliteStore() override;
+
+    // Opens or creates the file and brings its schema to the latest version. Null, with
+    // `error` saying why in one line, when it cannot be opened or its schema is newer than
+    // this program knows. A call waits up to `busyMillis` for another connection's write.
+    // With `create` false only a file that is there and holds the server's schema is opened:
+    // an operator's command on a mistyped path must not leave an empty database behind.
+    static std::unique_ptr<TSqliteStore> Open(const std::string& path, std::string& error,
+                                              int busyMillis = DATABASE_TIMEOUT_MILLIS,
+                                              bool create = true);
+
+    bool Store(const std::vector<TStoredEntry>& entries, int& stored) override;
+    // All the lists in one write transaction: one commit for all.
+    bool StoreLists(const std::vector<std::vector<TStoredEntry>>& lists,
+                    std::vector<int>& stored) override;
+    bool Best(int count, int64_t from, int64_t until, std::vector<TStoredEntry>& rows) override;
+    bool SetHidden(int64_t id, bool hidden, bool& found) override;
+    bool All(std::vector<TStoredEntry>& rows) override;
+    std::string LastError() const override { return Error; }
+    // A write that is rolled back: a file this user may not write opens all the same, for
+    // reading (the operator's list), but no server is started on it.
+    bool CheckWritable(std::string& error) override;
+    // Commits leave the log to Upkeep, which copies into the file what no reader still needs
+    // without waiting for readers or the writer, and restarts the log when it has grown past
+    // LOG_RESTART_BYTES all the same.
+    bool HasUpkeep() const override { return true; }
+    bool LeaveUpkeepToOthers() override;
+    void Upkeep() override;
+    std::string Trouble() const override { return FileTrouble; }
+
+  private:
+    TSqliteStore() = default;
+    // Everything a new connection needs after sqlite3_open_v2 and its busy time-out.
+    bool Setup();
+    bool QueryNumber(const char* sql, int64_t& value);
+    void Close();
+    // A connection that failed a write because it may not write is closed and opened again
+    // before its next use, whose write may then succeed (the file's mode mended meanwhile).
+    bool Reopen();
+    bool Ready();
+    // "" while Path still names the file this store opened; else why nothing is stored.
+    std::string FileChange() const;
+    // False, with Error saying why, when Path no longer names the file this store opened.
+    bool SameFile();
+    void RestartLog();
+    // Runs one statement that returns no rows; false with Error set.
+    bool Execute(const char* sql);
+    bool Migrate();
+    // Whether the file has the server's schema_version table (false, with Error, when it
+    // cannot even be read).
+    bool HasSchema();
+    bool Prepare();
+    // Notes the connection's last error under this heading; always false.
+    bool Fail(const std::string& what);
+    bool ReadRows(sqlite3_stmt* statement, std::vector<TStoredEntry>& rows);
+    // Adds to `fresh` each of `entries` that is not stored yet; false with Error set.
+    // Inserts an entry unless it is stored; counts it in `added` when it was new.
+    bool Insert(const TStoredEntry& entry, int64_t receivedAt, int& added);
+    // Rolls the write transaction back, keeping the reason it failed; always false.
+    bool Abandon();
+    bool Unknown(const std::vector<TStoredEntry>& entries, std::vector<const TStoredEntry*>& fresh);
+
+    std::string Path;
+    // The file Path named when it was opened; unknown for a database in memory.
+    bool Identified = false;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    bool Deferred = false;
+    bool Stale = false;
+    int BusyMillis = 0;
+    int64_t PageBytes = 4096;
+    std::string FileTrouble;
+
+    sqlite3* Db = nullptr;
+    sqlite3_stmt* InsertEntry = nullptr;
+    sqlite3_stmt* SelectKnown = nullptr;
+    sqlite3_stmt* SelectBest = nullptr;
+    sqlite3_stmt* SelectBestByScore = nullptr;
+    sqlite3_stmt* CountWindow = nullptr;
+    sqlite3_stmt* SelectBestEver = nullptr;
+    sqlite3_stmt* UpdateHidden = nullptr;
+    sqlite3_stmt* SelectAll = nullptr;
+    std::string Error;
+};
+
+std::unique_ptr<TScoreStore> OpenSqliteStore(const std::string& path, std::string& error,
+                                             int busyMillis = DATABASE_TIMEOUT_MILLIS,
+                                             bool create = true);
