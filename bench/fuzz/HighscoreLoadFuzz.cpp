@@ -18,11 +18,6 @@
 
 #include "highscores/THighscoreList.h"
 
-// The loader never asks for the time; Insert, which does, is linked in with it.
-int32_t CalendarSeconds() {
-    return 0;
-}
-
 namespace {
 
 const char* const FILE_NAME = "highscore.dat";

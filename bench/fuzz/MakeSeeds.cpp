@@ -8,10 +8,6 @@
 #include "highscores/THighscoreList.h"
 #include "platform/Utf8.h"
 
-int32_t CalendarSeconds() {
-    return 1700000000;
-}
-
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s SEED_DIRECTORY\n", argv[0]);

@@ -14,12 +14,10 @@ RUNS=${1:-1000000}
 OUT=build-fuzz/form
 mkdir -p "$OUT/corpus" "$OUT/seeds"
 
-clang++-14 -std=c++20 -O1 -g -fno-omit-frame-pointer \
-    -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-    -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Werror \
-    -I. bench/fuzz/form_fuzz.cpp server/exchange/TScoreForm.cpp server/exchange/TEntryRules.cpp \
-    server/exchange/GameScoreBound.cpp server/exchange/Latin1.cpp \
-    highscores/THighscore.cpp platform/Utf8.cpp -o "$OUT/form_fuzz"
+# Built from the libraries, as the server and the game build them (the preset fuzz).
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$(nproc)" --target form_fuzz >/dev/null
+cp build-fuzz/build/bench/fuzz/form_fuzz "$OUT/form_fuzz"
 
 # Seeds: bodies as the game sends them, and their awkward corners.
 printf 'game=xmq' >"$OUT/seeds/empty"

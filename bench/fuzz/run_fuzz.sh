@@ -1,7 +1,7 @@
 #!/bin/bash
 # Fuzzes the loader of "highscore.dat" with libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer. Not part of the build or of CI: it needs clang and takes
-# minutes. Needs: apt-get install -y clang-14 libclang-rt-14-dev
+# UndefinedBehaviorSanitizer. Not part of CI: it needs clang and takes minutes.
+# Needs: apt-get install -y clang-14 libclang-rt-14-dev
 #
 #   bash bench/fuzz/run_fuzz.sh [RUNS] [libFuzzer options...]
 #
@@ -13,18 +13,13 @@ cd "$(dirname "$0")/../.."
 runs=${1:-1000000}
 shift || true
 
-clang=$(command -v clang++-14 || command -v clang++)
 out=$PWD/build-fuzz # absolute: the target works in a directory of its own
 mkdir -p "$out/corpus" "$out/artifacts"
 
-sources=(highscores/THighscore.cpp highscores/THighscoreList.cpp highscores/HighscoreGlobals.cpp
-         platform/TReadStream.cpp platform/TWriteStream.cpp platform/Utf8.cpp)
-flags=(-std=c++20 -I. -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined
-       -fno-sanitize-recover=all)
-
-"$clang" "${flags[@]}" -fsanitize=fuzzer bench/fuzz/HighscoreLoadFuzz.cpp "${sources[@]}" \
-    -o "$out/highscore_load_fuzz"
-"$clang" "${flags[@]}" bench/fuzz/MakeSeeds.cpp "${sources[@]}" -o "$out/make_seeds"
+# Built from the libraries, as the game builds them (the preset fuzz: clang with libFuzzer).
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$(nproc)" --target highscore_load_fuzz make_seeds >/dev/null
+cp build-fuzz/build/bench/fuzz/highscore_load_fuzz build-fuzz/build/bench/fuzz/make_seeds "$out/"
 "$out/make_seeds" "$out/seeds"
 
 # The target works in a scratch directory in /dev/shm, which it removes when it ends; after
@@ -41,8 +36,9 @@ done
 
 # Source coverage of the corpus: which lines of the highscore code and the streams it reached.
 llvm=/usr/lib/llvm-14/bin
-"$clang" -std=c++20 -I. -O0 -fprofile-instr-generate -fcoverage-mapping -fsanitize=fuzzer \
-    bench/fuzz/HighscoreLoadFuzz.cpp "${sources[@]}" -o "$out/highscore_load_coverage"
+cmake --preset fuzz-coverage >/dev/null
+cmake --build --preset fuzz-coverage -j"$(nproc)" --target highscore_load_fuzz >/dev/null
+cp build-fuzz/coverage/bench/fuzz/highscore_load_fuzz "$out/highscore_load_coverage"
 LLVM_PROFILE_FILE="$out/coverage.profraw" "$out/highscore_load_coverage" -runs=0 \
     "$out/corpus" "$out/seeds" >/dev/null 2>&1
 "$llvm/llvm-profdata" merge -sparse "$out/coverage.profraw" -o "$out/coverage.profdata"

@@ -14,11 +14,10 @@ RUNS=${1:-2000000}
 OUT=build-fuzz/reply
 mkdir -p "$OUT/corpus" "$OUT/seeds"
 
-clang++-14 -std=c++20 -O1 -g -fno-omit-frame-pointer \
-    -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-    -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Werror \
-    -I. bench/fuzz/reply_fuzz.cpp highscores/HighscoreReply.cpp highscores/THighscore.cpp \
-    platform/TReceiveBuffer.cpp platform/Utf8.cpp -o "$OUT/reply_fuzz"
+# Built from the libraries, as the server and the game build them (the preset fuzz).
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$(nproc)" --target reply_fuzz >/dev/null
+cp build-fuzz/build/bench/fuzz/reply_fuzz "$OUT/reply_fuzz"
 
 # Seeds: replies as a server sends them, and their awkward corners.
 printf 'HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\nGlitzerpost Highscore:\r\n500\tBob\r\n400\tAnna\r\n' >"$OUT/seeds/plain"
