@@ -34,6 +34,12 @@
 //   SetAudioDriver       selects an output; false when it cannot be opened
 //   LoadSound            a sound from a WAV or OGG file, or null
 //   AllocChannel         a new free channel
+//
+// In the browser the web back end also decodes the pictures (platform/PngFile.h,
+// platform/TPicturePrefetch.h: stb_image, nothing ahead); on the desktop platform_images does.
+// What a back end may build on: TLetterbox (the picture in the window), TTickGrid and
+// MonotonicClock.h (a frame timer on the real clock), and with a GL the renderer
+// (platform/gl: TGlRenderer, the paths it may offer, GlImageBackend.cpp for BackendImageLoaded).
 #include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
