@@ -4,6 +4,7 @@
 // The renderer's batching is the same on every path; so is every pixel it draws.
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 
 // In the order they are tried: the first a driver offers is taken.
@@ -37,8 +38,15 @@ class TGlPath {
     // otherwise ARGB words straight from a picture with its own row length.
     virtual bool RgbaUpload() const { return false; }
 
-    // The first path from `first` on that the current context offers, set up; null when none
-    // is (with the reasons of those that were offered but failed).
-    static std::unique_ptr<TGlPath> Choose(TGlPathKind first, int width, int height,
-                                           std::string& error);
+    using TMaker = std::unique_ptr<TGlPath> (*)();
+    // The first of the paths a back end offers, from `first` on, that the current context
+    // offers, set up; null when none is (with the reasons of those that were offered but
+    // failed).
+    static std::unique_ptr<TGlPath> Choose(std::span<const TMaker> offered, TGlPathKind first,
+                                           int width, int height, std::string& error);
 };
+
+// A back end's list of paths names each as MakeGlPath<TEsPath>, in the order of TGlPathKind.
+template <class TPath> std::unique_ptr<TGlPath> MakeGlPath() {
+    return std::make_unique<TPath>();
+}

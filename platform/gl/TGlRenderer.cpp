@@ -10,7 +10,6 @@
 
 #include "platform/Graphics.h"
 #include "platform/gl/LoadedImages.h"
-#include "platform/gl/MonotonicClock.h"
 #include "platform/gl/TGlVertex.h"
 
 namespace {
@@ -59,8 +58,9 @@ TGlRenderer* CurrentRenderer() {
     return Current;
 }
 
-bool TGlRenderer::Init(int width, int height, std::string& error, TGlPathKind firstPath) {
-    Path = TGlPath::Choose(firstPath, width, height, error);
+bool TGlRenderer::Init(int width, int height, std::string& error,
+                       std::span<const TGlPath::TMaker> paths, TGlPathKind firstPath) {
+    Path = TGlPath::Choose(paths, firstPath, width, height, error);
     if (!Path) return false;
     Atlas.UploadRgbaBytes(Path->RgbaUpload());
 
@@ -119,9 +119,9 @@ const TAtlasPlace* TGlRenderer::FramePlace(TImage& image, int frame) {
     return &Atlas.Place(SlotOf(image), image, frame);
 }
 
-void TGlRenderer::UploadSome(int64_t deadline) {
+void TGlRenderer::UploadSome(const std::function<bool()>& timeLeft) {
     std::vector<std::weak_ptr<TImage>>& images = LoadedImages();
-    while (UploadCursor < images.size() && MonotonicNanos() < deadline) {
+    while (UploadCursor < images.size() && timeLeft()) {
         ImageRef image = images[UploadCursor].lock();
         if (!image || !Atlas.UploadNext(SlotOf(*image), *image)) ++UploadCursor;
     }

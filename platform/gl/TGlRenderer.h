@@ -4,6 +4,7 @@
 // end of the frame: a frame costs a handful of draw calls, whatever it draws.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -17,9 +18,10 @@
 
 class TGlRenderer {
   public:
-    // Needs a current GL context; draws on the first path from `firstPath` on that it offers
-    // (TGlPath). False (and why each path was refused) when it offers none.
-    bool Init(int width, int height, std::string& error,
+    // Needs a current GL context; draws on the first of the back end's paths, from
+    // `firstPath` on, that the context offers (TGlPath). False (and why each path was
+    // refused) when it offers none.
+    bool Init(int width, int height, std::string& error, std::span<const TGlPath::TMaker> paths,
               TGlPathKind firstPath = TGlPathKind::ASSEMBLY);
     TGlPathKind PathKind() const { return Path->Kind(); }
     const char* PathName() const { return Path->Name(); }
@@ -32,9 +34,9 @@ class TGlRenderer {
     // Ends a frame: flushes and starts counting draw calls and quads anew.
     void EndFrame();
     void Release();
-    // Uploads frames of loaded images not drawn yet, one at a time, until the deadline
-    // (CLOCK_MONOTONIC nanoseconds) has come or nothing is left.
-    void UploadSome(int64_t deadline);
+    // Uploads frames of loaded images not drawn yet, one at a time, while the back end's
+    // clock says there is time left, until nothing is left.
+    void UploadSome(const std::function<bool()>& timeLeft);
     int DrawCallsLastFrame() const { return LastFrameDrawCalls; }
     // Quads of the last frame that reached a batch (not those invisible at alpha 0).
     int QuadsLastFrame() const { return LastFrameQuads; }

@@ -4,7 +4,14 @@
 
 #include <cstdio>
 
+#include "platform/gl/TArbPath.h"
+#include "platform/gl/TEsPath.h"
+#include "platform/gl/TGlslPath.h"
+
 namespace {
+
+// The drawing paths of the desktop, all three.
+const TGlPath::TMaker PATHS[] = {MakeGlPath<TArbPath>, MakeGlPath<TGlslPath>, MakeGlPath<TEsPath>};
 
 TGlPathKind FirstPath = TGlPathKind::ASSEMBLY;
 
@@ -70,7 +77,7 @@ bool OpenGlWindow(const std::function<SDL_Window*()>& createWindow, int width, i
             continue;
         }
         std::string refused;
-        if (renderer.Init(width, height, refused, attempt.First)) {
+        if (renderer.Init(width, height, refused, PATHS, attempt.First)) {
             if (renderer.PathKind() != TGlPathKind::ASSEMBLY &&
                 FirstPath == TGlPathKind::ASSEMBLY) {
                 // A player whose game starts slowly or looks wrong can tell why.

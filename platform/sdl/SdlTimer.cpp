@@ -3,8 +3,9 @@
 #include <ctime>
 
 #include "platform/Events.h"
+#include "platform/MonotonicClock.h"
+#include "platform/TTickGrid.h"
 #include "platform/TTimer.h"
-#include "platform/gl/MonotonicClock.h"
 #include "platform/sdl/SdlPresent.h"
 
 namespace {
@@ -17,20 +18,15 @@ void SleepUntil(int64_t deadline) {
     }
 }
 
-// Ticks fall on a fixed grid from the timer's creation, so the rate holds over time
-// however late single frames are.
 class TSdlTimer : public TTimer {
   public:
-    explicit TSdlTimer(int hertz)
-        : Period(1000000000 / (hertz > 0 ? hertz : 1)), Start(MonotonicNanos()) {}
+    explicit TSdlTimer(int hertz) : Grid(hertz) {}
 
     int Wait() override {
-        int64_t ticks = TicksNow();
-        const int64_t deadline = Start + (Seen + 1) * Period;
+        const int64_t deadline = Grid.NextTick();
         // Leave a millisecond for the last upload and the present.
-        if (ticks <= Seen) UseIdleTime(deadline - 1000000);
-        ticks = TicksNow();
-        while (ticks <= Seen) {
+        if (!Grid.TickDue()) UseIdleTime(deadline - 1000000);
+        while (!Grid.TickDue()) {
             // Sleep on the event queue so input is handled while waiting; the last
             // fraction of a millisecond is slept precisely.
             const int64_t remaining = deadline - MonotonicNanos();
@@ -39,20 +35,14 @@ class TSdlTimer : public TTimer {
             } else if (remaining > 0) {
                 SleepUntil(deadline);
             }
-            ticks = TicksNow();
         }
-        const int passed = int(ticks - Seen);
-        Seen = ticks;
+        const int passed = Grid.Take();
         PresentPendingFrame();
         return passed;
     }
 
   private:
-    int64_t TicksNow() const { return (MonotonicNanos() - Start) / Period; }
-
-    int64_t Period;
-    int64_t Start;
-    int64_t Seen = 0;
+    TTickGrid Grid;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Graphics.h"
+#include "platform/MonotonicClock.h"
 #include "platform/Program.h"
 #include "platform/TDrawCommand.h"
 #include "platform/gl/TGlRenderer.h"
@@ -125,7 +126,7 @@ void Flip(int /*sync*/) {
 }
 
 void UseIdleTime(int64_t deadline) {
-    if (RendererReady) Renderer.UploadSome(deadline);
+    if (RendererReady) Renderer.UploadSome([deadline] { return MonotonicNanos() < deadline; });
 }
 
 void PresentPendingFrame() {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/gl/MonotonicClock.h"
+#include "platform/MonotonicClock.h"
 
 void TFrameTrace::Open() {
     const char* path = std::getenv("GLITZERPOST_FRAME_TRACE");

@@ -7,8 +7,9 @@
 #include <emscripten/emscripten.h>
 
 #include "platform/Events.h"
+#include "platform/MonotonicClock.h"
+#include "platform/TTickGrid.h"
 #include "platform/TTimer.h"
-#include "platform/gl/MonotonicClock.h"
 #include "platform/web/WebSaves.h"
 #include "platform/web/WebWindow.h"
 
@@ -25,17 +26,12 @@ int FramesShown = 0;
 
 class TWebTimer : public TTimer {
   public:
-    explicit TWebTimer(int hertz)
-        : Period(1000000000 / (hertz > 0 ? hertz : 1)), Start(MonotonicNanos()) {}
+    explicit TWebTimer(int hertz) : Grid(hertz) {}
 
     int Wait() override;
 
   private:
-    int64_t TicksNow() const { return (MonotonicNanos() - Start) / Period; }
-
-    int64_t Period;
-    int64_t Start;
-    int64_t Seen = 0;
+    TTickGrid Grid;
 };
 
 // Not inlined, so that the loop's one way into the browser has a name of its own for the
@@ -45,14 +41,10 @@ __attribute__((noinline)) int TWebTimer::Wait() {
     StoreSavedFiles();
     // A few milliseconds of the frame's spare time make pictures textures ahead of need.
     UseIdleTime(MonotonicNanos() + 3000000);
-    int64_t ticks = 0;
     do {
         WaitForDisplayRefresh();
-        ticks = TicksNow();
-    } while (ticks <= Seen);
-    const int passed = int(ticks - Seen);
-    Seen = ticks;
-    return passed;
+    } while (!Grid.TickDue());
+    return Grid.Take();
 }
 
 } // namespace

@@ -8,13 +8,17 @@
 #include <string>
 
 #include "platform/Graphics.h"
+#include "platform/MonotonicClock.h"
 #include "platform/TDrawCommand.h"
-#include "platform/gl/MonotonicClock.h"
+#include "platform/gl/TEsPath.h"
 #include "platform/gl/TGlRenderer.h"
 #include "platform/web/WebCanvas.h"
 #include "platform/web/WebWindow.h"
 
 namespace {
+
+// WebGL 1 is OpenGL ES 2.0: the GLSL ES programs are the one path there is.
+const TGlPath::TMaker PATHS[] = {MakeGlPath<TEsPath>};
 
 EMSCRIPTEN_WEBGL_CONTEXT_HANDLE Context = 0;
 TGlRenderer Renderer;
@@ -52,7 +56,9 @@ bool OpenCanvas(int width, int height) {
     }
     MeasureCanvas();
     std::string error;
-    if (!Renderer.Init(width, height, error, TGlPathKind::GLSL_ES)) return Fail(error);
+    if (!Renderer.Init(width, height, error, PATHS, TGlPathKind::GLSL_ES)) {
+        return Fail(error.empty() ? "WebGL offers no OpenGL ES 2.0" : error);
+    }
     // The bars beside the picture take the page's night blue.
     Renderer.SetBarColour(0x0b / 255.0f, 0x10 / 255.0f, 0x24 / 255.0f);
     RendererReady = true;
@@ -107,7 +113,7 @@ void Flip(int /*sync*/) {
 }
 
 void UseIdleTime(int64_t deadline) {
-    if (RendererReady) Renderer.UploadSome(deadline);
+    if (RendererReady) Renderer.UploadSome([deadline] { return MonotonicNanos() < deadline; });
 }
 
 void HideMouse() {

@@ -1,6 +1,6 @@
 #pragma once
-// The fine clock of the renderer and the back ends, for pacing and measuring:
-// CLOCK_MONOTONIC in nanoseconds.
+// The fine clock of the SDL and the web back end, for pacing and measuring (the frame timer's
+// tick grid, the renderer's spare time, the frame trace): CLOCK_MONOTONIC in nanoseconds.
 #include <cstdint>
 #include <ctime>
 

@@ -1,6 +1,6 @@
-#include "platform/sdl/TArbPath.h"
+#include "platform/gl/TArbPath.h"
 
-#include <epoxy/gl.h>
+#include "platform/gl/GlApi.h"
 
 #include <cstring>
 
