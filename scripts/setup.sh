@@ -43,6 +43,8 @@ TEST_PACKAGES=(
     postgresql
     # the highscore server's scale-out test: two servers behind a reverse proxy
     nginx-light
+    # the check that the load benchmark's wrk script still makes the game's checksum
+    wrk
 )
 
 targets=(glitzerpost packaging_files)

@@ -5,7 +5,8 @@
 #
 #   bash bench/server/behind_nginx.sh [COUNT] [buffering on|off]     (default 1000, off)
 #
-# Needs nginx (apt-get install -y nginx) and the server built in build/.
+# Needs nginx (apt-get install -y nginx) and the targets glitzerpost-server and online_player
+# built in build/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 COUNT=${1:-1000}

@@ -1,14 +1,15 @@
 # shellcheck shell=bash
-# Shared by server_load.sh: starting and stopping the server, sampling its memory, running
+# Shared by server_load.sh and wal_growth.sh: starting and stopping the server, sampling its memory, running
 # wrk. Sourced; expects BUILD and OUT set. Every process started here is ended here, by its id.
 
 SERVER="${SERVER_BINARY:-$BUILD/glitzerpost-server}"
 
-# start_server NAME PORT ARGS...: starts the server in the background, its log in
-# $OUT/NAME.log; sets SERVER_PID once it listens.
+# start_server NAME ARGS...: starts the server in the background on a port of the system's
+# choice (two benchmarks, or a benchmark beside a test run, never meet on one), its log in
+# $OUT/NAME.log; sets SERVER_PID and SERVER_PORT once it listens.
 start_server() {
-    local name=$1 port=$2
-    shift 2
+    local name=$1
+    shift
     # shellcheck disable=SC2086 # SERVER_ARGS: more settings for every server, split on spaces
     # Every client is on 127.0.0.1: no limit of one address may cut the load (an older server
     # has no cap of connections per address).
@@ -16,17 +17,24 @@ start_server() {
     if "$SERVER" --help | grep -q -- --max-connections-per-address; then
         limits+=(--max-connections-per-address 1000000 --page-rate-limit 1000000)
     fi
-    "$SERVER" --listen "127.0.0.1:$port" "${limits[@]}" ${SERVER_ARGS:-} "$@" \
+    "$SERVER" --listen 127.0.0.1:0 "${limits[@]}" ${SERVER_ARGS:-} "$@" \
         2>"$OUT/$name.log" &
     SERVER_PID=$!
     for _ in $(seq 100); do
-        grep -q "listening on" "$OUT/$name.log" 2>/dev/null && return 0
+        SERVER_PORT=$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\) .*/\1/p' "$OUT/$name.log" 2>/dev/null)
+        [ -z "$SERVER_PORT" ] || return 0
         kill -0 "$SERVER_PID" 2>/dev/null || break
         sleep 0.1
     done
     echo "the server $name did not start:" >&2
     cat "$OUT/$name.log" >&2
     return 1
+}
+
+# free_port: a port nobody listens on now, the system's choice for a socket bound and let go
+# (for a program that cannot be told to take port 0 and say which it took).
+free_port() {
+    python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
 
 # stop_server PID: asks it to stop, as an operator would, and waits for it.

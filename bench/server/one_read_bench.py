@@ -1,38 +1,29 @@
 #!/usr/bin/env python3
 """Exchanges with a running highscore server the way the game makes them, counted.
 
-    python3 bench/server/one_read_bench.py PORT [COUNT]      (default 10000)
+    python3 bench/server/one_read_bench.py PORT [COUNT [ONLINE_PLAYER]]
+        (default 10000, and build/tests/online_player)
 
 Each exchange sends the game's request with its 6 trailing bytes (every other time those
 in a second segment, a moment later), pauses, waits until the reply is readable, reads ONCE
 as the game does, and must find the whole table there; then it reads to the end and must
-see a FIN, not a reset. First it posts ten entries, so the table has ten rows.
+see a FIN, not a reset. First it posts ten entries, so the table has ten rows. The body is
+made by the game's own code (online_player dump): its checksum, its escapes.
 Prints the counts; exits 1 when any exchange fell short."""
+import os
 import socket
 import sys
 import time
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.join(HERE, "..", "..")
+sys.path.insert(0, os.path.join(ROOT, "tests", "server"))
+from server_processes import game_bodies  # noqa: E402
+
 PORT = int(sys.argv[1])
 COUNT = int(sys.argv[2]) if len(sys.argv) > 2 else 10000
-
-
-def checksum(score, name, values):
-    data = bytes(name, "latin-1")
-    for value in values:
-        data += (value & 0xFFFFFFFF).to_bytes(4, "little")
-    total = score & 0xFFFFFFFF
-    for i, byte in enumerate(data):
-        total ^= (byte << ((i * 7) % 25)) & 0xFFFFFFFF
-    return total - (1 << 32) if total >= 1 << 31 else total
-
-
-def body(entries):
-    text = "game=xmq"
-    for i, (score, name, stamp) in enumerate(entries):
-        encoded = "".join(c if c.isascii() and c.isalnum() else "%%%02X" % ord(c) for c in name)
-        text += "&score_%d=%d&name_%d=%s&checku_%d=%d&checkv_%d=1&checkx_%d=2&checky_%d=%d" % (
-            i, score, i, encoded, i, stamp, i, i, i, checksum(score, name, [stamp, 1, 2]))
-    return text
+PLAYER = (sys.argv[3] if len(sys.argv) > 3 else
+          os.path.join(ROOT, "build", "tests", "online_player"))
 
 
 def request(text):
@@ -43,8 +34,10 @@ def request(text):
 
 
 stamp = int(time.time()) - 3600
-entries = [(100000 - i, "J\xe4ger \xac %02d" % i, stamp) for i in range(10)]
-whole = request(body(entries))
+# The game's two identifiers (its clock at the start and at the end): half an hour, long
+# enough for these scores, which the server refuses from a shorter game.
+entries = [(100000 - i, "J\xe4ger \xac %02d" % i, stamp, 100000, 1900000) for i in range(10)]
+whole = request(game_bodies(PLAYER, [entries])[0])
 head, trailing = whole[:-6], whole[-6:]
 
 complete = short = resets = 0

@@ -4,12 +4,13 @@
 # server_load.sh.
 
 PG_BIN=/usr/lib/postgresql/15/bin
-PG_PORT=15432
+PG_PORT=""
 
 pg_start() {
     # PostgreSQL refuses to run as root: the cluster belongs to the postgres user.
     PG_DIR=$(mktemp -d /tmp/glitzer-pg.XXXXXX)
     chown postgres "$PG_DIR"
+    PG_PORT=$(free_port)
     runuser -u postgres -- "$PG_BIN/initdb" -D "$PG_DIR/data" -A trust -U postgres \
         >"$OUT/postgresql-initdb.log"
     runuser -u postgres -- "$PG_BIN/pg_ctl" -D "$PG_DIR/data" -l "$PG_DIR/server.log" -w \
@@ -29,19 +30,19 @@ pg_stop() {
 two_servers() {
     local name=$1 database=$2
     # One after the other: the first creates the schema, the second finds it.
-    start_server "$name-a" "$PORT" --database "$database"
-    local first=$SERVER_PID
-    start_server "$name-b" $((PORT + 1)) --database "$database"
-    local second=$SERVER_PID
+    start_server "$name-a" --database "$database"
+    local first=$SERVER_PID first_port=$SERVER_PORT
+    start_server "$name-b" --database "$database"
+    local second=$SERVER_PID second_port=$SERVER_PORT
     SERVER_PID="$first $second"
     local before
     before=$(load_average)
     start_sampler "$first" "$OUT/$name-a.rss" 0.5
     local sampler_a=$SAMPLER_PID
     start_sampler "$second" "$OUT/$name-b.rss" 0.5
-    run_wrk "$name-a" "$PORT" $((CLIENTS / 2)) "$SECONDS_RUN" 0 4 &
+    run_wrk "$name-a" "$first_port" $((CLIENTS / 2)) "$SECONDS_RUN" 0 4 &
     local wrk_a=$!
-    run_wrk "$name-b" $((PORT + 1)) $((CLIENTS - CLIENTS / 2)) "$SECONDS_RUN" 2 4
+    run_wrk "$name-b" "$second_port" $((CLIENTS - CLIENTS / 2)) "$SECONDS_RUN" 2 4
     wait $wrk_a
     sleep 1
     stop_sampler
@@ -66,9 +67,9 @@ two_servers() {
 }
 
 postgresql_phase() {
-    local url="postgresql://postgres@127.0.0.1:$PG_PORT/glitzer"
     local probe
-    probe=$("$SERVER" --database "$url" list 2>&1 || true)
+    # No database answers on port 1: the probe asks only whether the server knows PostgreSQL.
+    probe=$("$SERVER" --database postgresql://postgres@127.0.0.1:1/glitzer list 2>&1 || true)
     if grep -q "built without PostgreSQL" <<<"$probe"; then
         say "postgresql: skipped, this server was built without PostgreSQL"
         return 0
@@ -78,6 +79,7 @@ postgresql_phase() {
         return 0
     fi
     pg_start
+    local url="postgresql://postgres@127.0.0.1:$PG_PORT/glitzer"
     say "postgresql: synchronous_commit $(runuser -u postgres -- psql -h 127.0.0.1 \
         -p $PG_PORT -U postgres -d glitzer -Atc 'show synchronous_commit')"
     two_servers postgresql "$url"

@@ -42,7 +42,6 @@ OUT="$BUILD/bench-server"
 mkdir -p "$OUT"
 BODIES_FILE="$OUT/bodies.txt"
 SUMMARY="$OUT/summary.txt"
-PORT=18080
 source "$HERE/load_lib.sh"
 
 WORK=$(mktemp -d /tmp/glitzer-load.XXXXXX)
@@ -66,11 +65,11 @@ say "== $(date -u '+%Y-%m-%d %H:%M') UTC, $CLIENTS clients, ${SECONDS_RUN} s, $(
 load_phase() {
     local name=$1
     shift
-    start_server "$name" $PORT "$@"
+    start_server "$name" "$@"
     local before
     before=$(load_average)
     start_sampler "$SERVER_PID" "$OUT/$name.rss" "${SAMPLE_EVERY:-0.5}"
-    run_wrk "$name" $PORT "$CLIENTS" "$SECONDS_RUN" 0 2
+    run_wrk "$name" "$SERVER_PORT" "$CLIENTS" "$SECONDS_RUN" 0 2
     sleep 1
     stop_sampler
     local hwm cpu
@@ -125,8 +124,8 @@ for phase in "${PHASES[@]}"; do
         ;;
     reset)
         rm -f "$WORK/reset.sqlite"*
-        start_server reset $PORT --database "$WORK/reset.sqlite"
-        python3 "$HERE/reset_client.py" $PORT 10000 "$BODIES_FILE" | tee -a "$SUMMARY"
+        start_server reset --database "$WORK/reset.sqlite"
+        python3 "$HERE/reset_client.py" "$SERVER_PORT" 10000 "$BODIES_FILE" | tee -a "$SUMMARY"
         stop_server "$SERVER_PID"
         SERVER_PID=""
         ;;

@@ -30,7 +30,6 @@ done
 OUT="$BUILD/bench-server"
 mkdir -p "$OUT"
 BODIES_FILE="$OUT/bodies.txt"
-PORT=18081
 source "$HERE/load_lib.sh"
 
 WORK=$(mktemp -d /tmp/glitzer-wal.XXXXXX)
@@ -49,7 +48,7 @@ fi
 
 size_of() { stat -c %s "$1" 2>/dev/null || echo 0; }
 
-start_server wal $PORT --database "$DATABASE"
+start_server wal --database "$DATABASE"
 (
     began=$SECONDS
     while kill -0 "$SERVER_PID" 2>/dev/null; do
@@ -58,7 +57,7 @@ start_server wal $PORT --database "$DATABASE"
     done
 ) >"$OUT/wal.sizes" &
 SAMPLER_PID=$!
-run_wrk wal $PORT "$CLIENTS" "$SECONDS_RUN" 0 2
+run_wrk wal "$SERVER_PORT" "$CLIENTS" "$SECONDS_RUN" 0 2
 stop_sampler
 SAMPLER_PID=""
 
@@ -67,7 +66,7 @@ stop_server "$SERVER_PID"
 SERVER_PID=""
 stopped=$(date +%s.%N)
 left=$(size_of "$DATABASE-wal")
-start_server wal-restart $PORT --database "$DATABASE"
+start_server wal-restart --database "$DATABASE"
 started=$(date +%s.%N)
 stop_server "$SERVER_PID"
 SERVER_PID=""

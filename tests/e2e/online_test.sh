@@ -1,16 +1,21 @@
 #!/bin/bash
 # "Online" in the real game against a highscore server on this machine: the request reaches
 # the server, its line goes to standard output, and the table shows the server's rows.
-# The game under test is built with the server set to 127.0.0.1, port 47611.
+# The game under test is built with the server set to 127.0.0.1, on the port it is given in
+# GLITZER_TEST_HIGHSCORE_PORT: the port the test's server was given by the system, so that two
+# test runs on one machine never meet.
 source "$(dirname "$0")/lib.sh"
-PORT=47611
 
 enter_play_directory
 
-python3 - "$PORT" "$WORK/request" <<'PYTHON' &
-import socket, sys
-port, record = int(sys.argv[1]), sys.argv[2]
-listener = socket.create_server(("127.0.0.1", port))
+python3 - "$WORK/port" "$WORK/request" <<'PYTHON' &
+import os, socket, sys
+port_file, record = sys.argv[1], sys.argv[2]
+listener = socket.create_server(("127.0.0.1", 0))
+# Written whole under another name and renamed: the script never reads half a number.
+with open(port_file + ".new", "w") as out:
+    out.write(str(listener.getsockname()[1]))
+os.rename(port_file + ".new", port_file)
 listener.settimeout(60)
 connection, _ = listener.accept()
 connection.settimeout(10)
@@ -28,8 +33,15 @@ connection.sendall(b"HTTP/1.1 200 OK\r\ncontent-type: text/plain\r\n\r\n"
 connection.close()
 PYTHON
 SERVER_PID=$!
-sleep 0.5
-kill -0 "$SERVER_PID" 2>/dev/null || fail "the test's server could not listen on port $PORT"
+OTHER_PIDS+=("$SERVER_PID")
+for _ in $(seq 400); do
+    [[ -s "$WORK/port" ]] && break
+    kill -0 "$SERVER_PID" 2>/dev/null || fail "the test's server could not listen"
+    sleep 0.05
+done
+[[ -s "$WORK/port" ]] || fail "the test's server did not say its port"
+export GLITZER_TEST_HIGHSCORE_PORT
+GLITZER_TEST_HIGHSCORE_PORT=$(cat "$WORK/port")
 
 start_game
 sleep 2.5

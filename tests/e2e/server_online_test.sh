@@ -4,27 +4,30 @@
 # the name typed, and "Online" shows the server's table, the other player's rows and the new
 # one; the server stores the new entry once, and once still after "Online" a second time; and
 # the table page in a headless browser shows the same names.
-# The game under test is built with the server set to 127.0.0.1, port 47611.
+# The game under test is built with the server set to 127.0.0.1, on the port it is given in
+# GLITZER_TEST_HIGHSCORE_PORT: the server's, chosen by the system when it started, so that two
+# test runs on one machine never meet.
 #
 # server_online_test.sh GAME CLOSE_WINDOW SERVER ONLINE_PLAYER
 source "$(dirname "$0")/lib.sh"
 SERVER=$3
 PLAYER=$4
-PORT=47611
 TESTS=$(cd "$(dirname "$0")/.." && pwd)
 
 enter_play_directory
 DATABASE=$WORK/scores.sqlite
 
-"$SERVER" --listen "127.0.0.1:$PORT" --database "$DATABASE" --threads 2 2>"$WORK/server.log" &
+"$SERVER" --listen 127.0.0.1:0 --database "$DATABASE" --threads 2 2>"$WORK/server.log" &
 SERVER_PID=$!
 OTHER_PIDS+=("$SERVER_PID")
 for _ in $(seq 400); do
-    grep -q "listening on 127.0.0.1:$PORT" "$WORK/server.log" && break
+    grep -q "listening on 127.0.0.1:[1-9]" "$WORK/server.log" && break
     kill -0 "$SERVER_PID" 2>/dev/null || fail "the server did not start: $(cat "$WORK/server.log")"
     sleep 0.05
 done
-grep -q "listening on 127.0.0.1:$PORT" "$WORK/server.log" || fail "the server does not listen"
+PORT=$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\) .*/\1/p' "$WORK/server.log")
+[[ -n $PORT ]] || fail "the server does not listen: $(cat "$WORK/server.log")"
+export GLITZER_TEST_HIGHSCORE_PORT=$PORT
 
 server_fail() {
     echo "--- the server's log:" >&2

@@ -2,12 +2,23 @@
 # glitzerpost-server as the operator runs it: usage errors end with status 2 and one line,
 # failures to start with status 1, moderation works on the database, SIGHUP is logged and
 # ignored, and SIGTERM ends the server cleanly with status 0.
+#
+# server_cli_test.sh SERVER ONLINE_PLAYER
 set -uo pipefail
 SERVER=$1
+PLAYER=$2
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The body of the game's POST for one entry, made by the game's own code (its checksum, its
+# escapes): score, name, made, then the game's two identifiers. Fails when it made none.
+game_body() {
+    local body
+    body=$(printf '%s\t%s\t%s\t%s\t%s\n' "$@" | "$PLAYER" dump) && [[ $body == game=* ]] &&
+        echo "$body"
+}
 
 expect_status() { # status, then the command
     local want=$1; shift
@@ -90,19 +101,11 @@ else
     for _ in $(seq 100); do grep -q "listening on" "$WORK/own.log" && break; sleep 0.1; done
     OWN_PORT=$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\) .*/\1/p' "$WORK/own.log")
     [[ -n $OWN_PORT ]] || { kill "$OWN_PID"; fail "no server on the mended database: $(cat "$WORK/own.log")"; }
-    OWN_STORED=$(python3 - "$OWN_PORT" <<'PYTHON'
+    OWN_BODY=$(game_body 17 Rudolf 1765800000 1 2) ||
+        { kill "$OWN_PID"; fail "online_player made no body"; }
+    OWN_STORED=$(python3 - "$OWN_PORT" "$OWN_BODY" <<'PYTHON'
 import socket, sys
-def checksum(score, name, values):
-    data = bytes(name, "latin-1")
-    for value in values:
-        data += (value & 0xFFFFFFFF).to_bytes(4, "little")
-    total = score & 0xFFFFFFFF
-    for i, byte in enumerate(data):
-        total ^= (byte << ((i * 7) % 25)) & 0xFFFFFFFF
-    return total - (1 << 32) if total >= 1 << 31 else total
-stamp = 1765800000
-body = ("game=xmq&score_0=17&name_0=Rudolf&checku_0=%d&checkv_0=1&checkx_0=2&checky_0=%d" % (
-    stamp, checksum(17, "Rudolf", [stamp, 1, 2]))).encode()
+body = sys.argv[2].encode()
 s = socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=10)
 s.sendall(b"POST /xmq/highscore.php HTTP/1.1\r\nhost: x\r\nconnection: close\r\n"
           b"content-length: %d\r\n\r\n%s\r\n\r\n\r\n" % (len(body), body))
@@ -138,20 +141,11 @@ expect_status 1 "$SERVER" --database scores.sqlite hide 7
 expect_status 1 "$SERVER" --listen "127.0.0.1:$PORT" --database other.sqlite
 grep -q "cannot listen" "$WORK/err" || fail "no word on the port in use: $(cat "$WORK/err")"
 
-# An entry, as the game's list sends it (checksum made by the game for these fields).
-python3 - "$PORT" <<'PYTHON' || { kill "$PID"; fail "the exchange failed"; }
+# An entry, as the game's list sends it.
+BODY=$(game_body 4711 Christkind 1765800000 1 1800001) || { kill "$PID"; fail "online_player made no body"; }
+python3 - "$PORT" "$BODY" <<'PYTHON' || { kill "$PID"; fail "the exchange failed"; }
 import socket, sys
-def checksum(score, name, values):
-    data = bytes(name, "latin-1")
-    for value in values:
-        data += (value & 0xFFFFFFFF).to_bytes(4, "little")
-    total = score & 0xFFFFFFFF
-    for i, byte in enumerate(data):
-        total ^= (byte << ((i * 7) % 25)) & 0xFFFFFFFF
-    return total - (1 << 32) if total >= 1 << 31 else total
-stamp = 1765800000
-body = "game=xmq&score_0=4711&name_0=Christkind&checku_0=%d&checkv_0=1&checkx_0=1800001&checky_0=%d" % (
-    stamp, checksum(4711, "Christkind", [stamp, 1, 1800001]))
+body = sys.argv[2]
 request = ("POST /xmq/highscore.php HTTP/1.1\r\nhost: x\r\nconnection: close\r\n"
            "content-length: %d\r\n\r\n%s\r\n\r\n\r\n" % (len(body), body)).encode()
 s = socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=10)
