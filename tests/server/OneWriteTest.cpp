@@ -3,13 +3,12 @@
 // that could throw away a reply the game has not read yet.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
+#include "Loopback.h"
 #include "RawClient.h"
 #include "RunningServer.h"
 #include "platform/Utf8.h"
@@ -50,29 +49,17 @@ TOneRead ReadLikeTheGame(int fd, const std::string& request) {
 // had the headers (it says so by sending a byte): what the one-write check must catch.
 class SplitWriter {
   public:
-    SplitWriter() {
-        Listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        bind(Listener, reinterpret_cast<sockaddr*>(&address), length);
-        listen(Listener, 1);
-        getsockname(Listener, reinterpret_cast<sockaddr*>(&address), &length);
-        Port = ntohs(address.sin_port);
+    SplitWriter() : Listener(1) {
         Thread = std::thread([this] { Serve(); });
     }
-    ~SplitWriter() {
-        Thread.join();
-        close(Listener);
-    }
-    uint16_t Port = 0;
+    ~SplitWriter() { Thread.join(); }
+    uint16_t Port() const { return Listener.Number(); }
 
   private:
     void Serve() {
-        pollfd pending{Listener, POLLIN, 0};
+        pollfd pending{Listener.Socket(), POLLIN, 0};
         if (poll(&pending, 1, 10000) <= 0) return;
-        const int client = accept(Listener, nullptr, nullptr);
+        const int client = accept(Listener.Socket(), nullptr, nullptr);
         std::string body = "Glitzerpost Highscore:\n";
         for (int i = 0; i < 10; ++i) body += std::to_string(100 - i) + "\tName\n";
         ReadOnce(client); // the request
@@ -84,7 +71,7 @@ class SplitWriter {
         ReadToEnd(client);
         close(client);
     }
-    int Listener = -1;
+    Loopback::TPort Listener;
     std::thread Thread;
 };
 
@@ -107,7 +94,7 @@ TEST(OneWrite, TheWholeTableArrivesInOneReadAndFitsOneSegment) {
 
 TEST(OneWrite, TheCheckCatchesHeadersAndBodyWrittenApart) {
     SplitWriter split;
-    const int fd = Connect(split.Port);
+    const int fd = Connect(split.Port());
     ASSERT_GE(fd, 0);
     const TOneRead read = ReadLikeTheGame(fd, GameRequest(GameBody({})));
     EXPECT_EQ(read.Status, 200);

@@ -1,12 +1,11 @@
 // Reaching the database: a setting that cannot work is refused at start with one line that
 // never shows the password, and a database restarted under a running server is found again.
 #include <gmock/gmock.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <limits>
 
+#include "Loopback.h"
 #include "PostgresTest.h"
 #include "TPostgresCluster.h"
 #include "server/store/postgres/TPostgresStore.h"
@@ -19,15 +18,7 @@ namespace {
 
 // A loopback port nobody listens on: one the system just handed out and took back.
 std::string ClosedPort() {
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
-    close(socket);
-    return std::to_string(ntohs(address.sin_port));
+    return std::to_string(Loopback::TPort().Number());
 }
 
 // Starts the server again at the end of a test that stopped it, whatever the test found.

@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "Loopback.h"
+
 namespace RawClient {
 
 // A blocking connection to 127.0.0.1 at this port; -1 when refused.
 int Connect(uint16_t port);
 // The same from another loopback address (127.0.0.2, ...), as if from another machine.
 int ConnectFrom(uint16_t port, const std::string& source);
-bool SendAll(int socket, const std::string& bytes);
+using Loopback::SendAll;
 // Waits until something can be read, then receives once, as the game does: what has arrived
 // by then and nothing more.
 std::string ReadOnce(int socket);

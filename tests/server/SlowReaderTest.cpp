@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
+#include "Loopback.h"
 #include "RawClient.h"
 #include "RunningServer.h"
 
@@ -45,17 +45,12 @@ class BigFileFolder {
 
 // Asks for the file on a connection with a small receive buffer; reads nothing.
 int AskForTheFile(uint16_t port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int small = 4096;
-    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
+    const int fd = Loopback::Connect(port, [](int socket) {
+        const int small = 4096;
+        setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        return true;
+    });
+    if (fd < 0) return -1;
     SendAll(fd, "GET /spielen/musik.ogg HTTP/1.1\r\nhost: x\r\nconnection: close\r\n\r\n");
     return fd;
 }

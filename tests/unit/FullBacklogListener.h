@@ -3,6 +3,8 @@
 // listener that accepts nothing, with its backlog filled by one connection of its own. The
 // system drops every further SYN without an answer, as a host that has gone silent does, so
 // a connect there waits until whoever made it gives up. All of it stays on the machine.
+#include "Loopback.h"
+
 class FullBacklogListener {
   public:
     FullBacklogListener();
@@ -10,10 +12,9 @@ class FullBacklogListener {
     FullBacklogListener(const FullBacklogListener&) = delete;
     FullBacklogListener& operator=(const FullBacklogListener&) = delete;
 
-    int Port() const { return ListenPort; }
+    int Port() const { return Listener.Number(); }
 
   private:
-    int Listener = -1;
+    Loopback::TPort Listener;
     int Filler = -1;
-    int ListenPort = 0;
 };

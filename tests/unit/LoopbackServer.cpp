@@ -1,10 +1,8 @@
 #include "LoopbackServer.h"
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <cstdlib>
 #include <linux/sockios.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -14,16 +12,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto PATIENCE = std::chrono::seconds(10);
-
-bool SendAll(int socket, const std::string& bytes) {
-    size_t at = 0;
-    while (at < bytes.size()) {
-        const ssize_t sent = send(socket, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
-        if (sent <= 0) return false;
-        at += size_t(sent);
-    }
-    return true;
-}
 
 // True once the peer's system has acknowledged every byte sent: they are in its receive
 // queue then.
@@ -40,19 +28,8 @@ bool WaitAcknowledged(int socket) {
 
 } // namespace
 
-LoopbackServer::LoopbackServer(std::vector<std::string> replyParts) : Parts(std::move(replyParts)) {
-    Listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof address;
-    if (Listener < 0 || bind(Listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        listen(Listener, 4) != 0 ||
-        getsockname(Listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        std::abort(); // no loopback to test on: nothing here can be meaningful
-    }
-    ListenPort = ntohs(address.sin_port);
+LoopbackServer::LoopbackServer(std::vector<std::string> replyParts)
+    : Parts(std::move(replyParts)), Listener(4) {
     Thread = std::thread([this] { Serve(); });
 }
 
@@ -63,7 +40,6 @@ LoopbackServer::~LoopbackServer() {
     }
     Changed.notify_all();
     Thread.join();
-    close(Listener);
 }
 
 void LoopbackServer::Release(size_t part) {
@@ -129,8 +105,9 @@ void LoopbackServer::Serve() {
             const std::lock_guard<std::mutex> lock(Mutex);
             if (Stop) break;
         }
-        pollfd pending{Listener, POLLIN, 0};
-        if (poll(&pending, 1, 20) > 0) client = accept4(Listener, nullptr, nullptr, SOCK_CLOEXEC);
+        pollfd pending{Listener.Socket(), POLLIN, 0};
+        if (poll(&pending, 1, 20) > 0)
+            client = accept4(Listener.Socket(), nullptr, nullptr, SOCK_CLOEXEC);
     }
     if (client >= 0) {
         {
@@ -145,7 +122,7 @@ void LoopbackServer::Serve() {
                 Changed.wait_for(lock, PATIENCE, [&] { return Stop || Released > part; });
                 if (Stop || Released <= part) break;
             }
-            if (!SendAll(client, Parts[part]) || !WaitAcknowledged(client)) break;
+            if (!Loopback::SendAll(client, Parts[part]) || !WaitAcknowledged(client)) break;
             {
                 const std::lock_guard<std::mutex> lock(Mutex);
                 Delivered = part + 1;

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "Loopback.h"
+
 class LoopbackServer {
   public:
     explicit LoopbackServer(std::vector<std::string> replyParts = {});
@@ -22,7 +24,7 @@ class LoopbackServer {
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
-    int Port() const { return ListenPort; }
+    int Port() const { return Listener.Number(); }
     // Lets a part after the first go.
     void Release(size_t part);
     // Waits until the part has been delivered; false when it was not (within 10 s, or
@@ -42,8 +44,7 @@ class LoopbackServer {
     bool Receive(int client, bool untilClosed);
 
     std::vector<std::string> Parts;
-    int Listener = -1;
-    int ListenPort = 0;
+    Loopback::TPort Listener;
     std::thread Thread;
 
     std::mutex Mutex;

@@ -59,6 +59,15 @@ void PrintTo(const TAddressCase& c, std::ostream* out) {
 
 class HostAddress : public Network, public testing::WithParamInterface<TAddressCase> {};
 
+// Connects as the game does, from a port the system chooses.
+bool ConnectTo(TTCPStream& stream, const LoopbackServer& server) {
+    if (stream.Init() != 1) return false;
+    stream.SetLocalPort(0);
+    stream.SetRemoteIP(0x7F000001);
+    stream.SetRemotePort(server.Port());
+    return stream.Connect(TNetDeadline(3000)) == 1;
+}
+
 } // namespace
 
 TEST_P(HostAddress, ReadsDottedDigitsAndLooksUpNames) {
@@ -105,11 +114,7 @@ TEST_F(Network, LocalhostIsTheIpv4LoopbackAddress) {
 TEST(TCPStream, SendsEachCharacterAsItsLowByteAndEndsLinesWithCrLf) {
     LoopbackServer server;
     TTCPStream stream;
-    ASSERT_EQ(stream.Init(), 1);
-    stream.SetLocalPort(0);
-    stream.SetRemoteIP(0x7F000001);
-    stream.SetRemotePort(server.Port());
-    ASSERT_EQ(stream.Connect(TNetDeadline(3000)), 1);
+    ASSERT_TRUE(ConnectTo(stream, server));
     // "\xE2\x82\xAC" is the euro sign, 0x20AC; the byte 0xFF is not UTF-8 and stands for
     // itself.
     stream.WriteLine("content-length: 3");
@@ -129,10 +134,7 @@ TEST(TCPStream, SendsEachCharacterAsItsLowByteAndEndsLinesWithCrLf) {
 TEST(TCPStream, ReceivesWhatIsWaitingAndReadsItAsLines) {
     LoopbackServer server({std::string("eins\r\nzwei\0drei", 15)});
     TTCPStream stream;
-    stream.Init();
-    stream.SetRemoteIP(0x7F000001);
-    stream.SetRemotePort(server.Port());
-    ASSERT_EQ(stream.Connect(TNetDeadline(3000)), 1);
+    ASSERT_TRUE(ConnectTo(stream, server));
     stream.WriteLine("content-length: 0");
     stream.WriteLine("");
     stream.WriteLine("");

@@ -4,21 +4,18 @@
 // within 2000 ms of the game's clock from the end of sending.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <netinet/in.h>
 #include <optional>
 #include <ostream>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "FullBacklogListener.h"
+#include "Loopback.h"
 #include "LoopbackServer.h"
 #include "OnlineExchangeTest.h"
 #include "highscores/HighscoreGlobals.h"
@@ -34,29 +31,6 @@ int64_t RealMillisSince(SteadyClock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start)
         .count();
 }
-
-// A port on 127.0.0.1 that is taken but not listening: a connection there is refused.
-class RefusingPort {
-  public:
-    RefusingPort() {
-        Socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        bind(Socket, reinterpret_cast<sockaddr*>(&address), length);
-        getsockname(Socket, reinterpret_cast<sockaddr*>(&address), &length);
-        Number = ntohs(address.sin_port);
-    }
-    ~RefusingPort() { close(Socket); }
-    RefusingPort(const RefusingPort&) = delete;
-    RefusingPort& operator=(const RefusingPort&) = delete;
-    int Port() const { return Number; }
-
-  private:
-    int Socket = -1;
-    int Number = 0;
-};
 
 // A name lookup that hangs until the test lets it go, as a resolver waiting on a silent
 // name server does.
@@ -129,14 +103,15 @@ class FailedExchange : public OnlineExchangeTest,
 
 TEST_P(FailedExchange, EmptiesTheListWritesTheRequestAndEndsByItsDeadline) {
     const TFailureCase& c = GetParam();
-    std::optional<RefusingPort> refusing;
+    // Taken but not listening: a connection there is refused.
+    std::optional<Loopback::TPort> refusing;
     std::optional<LoopbackServer> server;
     std::optional<FullBacklogListener> full;
     HangingLookup hanging;
     int port = 0;
     switch (c.Failure) {
     case TFailure::Refused:
-        port = refusing.emplace().Port();
+        port = refusing.emplace().Number();
         break;
     case TFailure::Unresolvable:
         // A server is there, so that connecting to no address at all, which the system
