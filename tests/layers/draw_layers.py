@@ -90,9 +90,10 @@ def main(argv):
     if kept == picture:
         print(f"{page}: the layers picture is the one the build's libraries draw")
         return 0
-    sys.stdout.writelines(
-        line + "\n" for line in difflib.unified_diff(kept, picture, page, "drawn now", lineterm="")
-    )
+    # The whole page on both sides, so that the line numbers are the page's.
+    diff = difflib.unified_diff(before + kept + after, before + picture + after, page,
+                                "drawn now", lineterm="")
+    sys.stdout.writelines(line + "\n" for line in diff)
     command = " ".join(shlex.quote(a) for a in ["python3", argv[0], argv[1], "--write", page])
     print(f"\n{page}: the layers picture is out of date. Draw it anew with\n  {command}")
     return 1
