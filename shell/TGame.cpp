@@ -1,5 +1,6 @@
 #include "shell/TGame.h"
 
+#include "audio/TColourHelpFile.h"
 #include "audio/TMusic.h"
 #include "field/FieldGlobals.h"
 #include "field/Street.h"
@@ -68,6 +69,7 @@ int TGame::Open() {
     TSmoke::Init();
     THighscoreList::Init();
     LocalHighscores->Load();
+    TMusic::ColourHelpOn = TColourHelpFile::Load();
     CurrentMillis = MilliSecs();
     return 0;
 }

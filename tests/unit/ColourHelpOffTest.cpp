@@ -58,4 +58,7 @@ TEST(ColourHelpOff, AWholeGameDrawsTheQuadsOfTheGameBeforeTheHelp) {
     const std::string expected = ReadTextFile(RECORDING);
     ASSERT_FALSE(expected.empty()) << RECORDING;
     EXPECT_EQ(recording.FirstDifference(expected), "");
+    // The switch's icon, off, in every frame: the one quad the help adds.
+    EXPECT_EQ(recording.LeftOut, LAST);
+    EXPECT_EQ(recording.FramesWithLeftOut, LAST);
 }
