@@ -1,5 +1,6 @@
 #include "audio/TColourHelpFile.h"
 
+#include <cstdint>
 #include <string>
 
 #include "platform/TReadStream.h"

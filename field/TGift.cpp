@@ -24,8 +24,8 @@ constexpr int SLED_LENGTH = 40; // rear-to-rear shift for a mirrored sled: 64 - 
 constexpr int HOUSES_AHEAD = 3; // the colour is one of houses d to d + 3
 // The colour help's tag stays upright above the gift, clear of its sled's sides, so that it
 // reads while the gift rides and while it tumbles down.
-constexpr double TAG_ABOVE = 15;
-constexpr double TAG_SCALE = 0.75;
+constexpr double TAG_ABOVE = 17;
+constexpr double TAG_SCALE = 1;
 
 bool LandingCounts() {
     return GameShown == 1 || PracticeShown == 1;

@@ -75,6 +75,12 @@ int TGame::Open() {
 }
 
 int TGame::Frame() {
+    Draw();
+    Flip(0);
+    return 0;
+}
+
+int TGame::Draw() {
     PreviousMillis = CurrentMillis;
     CurrentMillis = MilliSecs();
     FrameMillis = ClockDiff(CurrentMillis, PreviousMillis);
@@ -93,7 +99,6 @@ int TGame::Frame() {
     Highscore();
     TMusic::Control(BlackoutSlide->Value, FieldVisibility());
     Pointer();
-    Flip(0);
     return 0;
 }
 

@@ -19,7 +19,7 @@ namespace {
 const std::string GIFT = "grafiken/Geschenk.png";
 const std::string LIGHTS = "grafiken/Lichter.png";
 const std::string TAGS = "grafiken/Symbole.png";
-constexpr double TAG_ABOVE = 15;
+constexpr double TAG_ABOVE = 17;
 const std::array<double, 5> LIGHT_TAG_Y = {440, 486, 473, 451, 438};
 constexpr int BONUS_FRAME = 1000;
 

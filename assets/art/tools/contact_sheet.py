@@ -261,14 +261,13 @@ def pictures_panel(pics, gold, silver, width):
     row.draw(pics["Lautstaerke"], 1390, 74, (0.75, 0.75), SMOKE_TINT, 0.8)
     panel.place(row, x, y)
     y += 130
-    labelled(panel, silver, "Symbole.png (Farbhilfe: 2x, an Geschenken 0.75x, über den Lichtern 1x)", x, y)
+    labelled(panel, silver, "Symbole.png (Farbhilfe): 2x und in Spielgröße an den Geschenken", x, y)
     y += 34
     tags = checker(1620, 60)
     for colour_index, tag in enumerate(cells(pics["Symbole"], 24, 24)):
         tags.draw(tag, 60 * colour_index, 4, (2, 2))
-        tags.draw(pics["Geschenk"], 420 + 60 * colour_index, 36, tint=PALETTE[colour_index], centred=True)
-        tags.draw(tag, 420 + 60 * colour_index, 21, (0.75, 0.75), centred=True)
-        tags.draw(tag, 800 + 60 * colour_index, 18, centred=True)
+        tags.draw(pics["Geschenk"], 420 + 60 * colour_index, 44, tint=PALETTE[colour_index], centred=True)
+        tags.draw(tag, 420 + 60 * colour_index, 27, centred=True)
     panel.place(tags, x, y)
     y += 80
     labelled(panel, silver, "Schriften bei Maßstab 0.3, 0.5, 0.6 und 0.67", x, y)
