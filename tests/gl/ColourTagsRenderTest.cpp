@@ -19,7 +19,6 @@
 #include "platform/Clock.h"
 #include "platform/sdl/SdlScreenshot.h"
 #include "shell/ShellGlobals.h"
-#include "shell/Startup.h"
 #include "shell/TGame.h"
 
 namespace {
@@ -161,11 +160,7 @@ constexpr double TAG_RADIUS = 11.2; // the paper, drawn at scale 1 on gifts and 
 } // namespace
 
 TEST(ColourTagsRender, EverySymbolIsToldApartWithoutColourAndStandsOutFromItsPaper) {
-    Startup();
-    TGame::Open();
-    BusyWorld::StartPractice();
-    const int32_t start = MilliSecs();
-    while (ClockDiff(MilliSecs(), start) < 1700) TGame::Frame();
+    BusyWorld::OpenPracticeInRealTime();
     ASSERT_EQ(PracticeSlide->Value, 1) << "the play field is shown";
     TMusic::ColourHelpOn = 1;
 
