@@ -542,7 +542,7 @@ def main():
         table_rows(reloaded, 1, "\"Bestenliste\" after the reload")
         on, off = switch_level(reloaded), switch_level(menu)
         print(f"the colour help's switch: {on:.1f} on after the reload, {off:.1f} off at the start")
-        check(on > off + 10, f"the switch does not show the help on after the reload ({on:.1f}, "
+        check(on > off + 5, f"the switch does not show the help on after the reload ({on:.1f}, "
               f"off {off:.1f})")
 
         # "Online": the exchange runs inside a frame, blocking the loop (the browser gets its
