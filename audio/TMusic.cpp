@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/TColourHelpFile.h"
 #include "platform/Events.h"
 #include "platform/Graphics.h"
 #include "toolkit/ToolkitGlobals.h"
@@ -21,6 +22,7 @@ double TMusic::MasterVolume = START_VOLUME;
 int TMusic::EffectsOn = 1;
 int TMusic::MusicOn = 1;
 int TMusic::VolumeDrag = 0;
+int TMusic::ColourHelpOn = 0;
 ImageRef TMusic::SoundIconImage;
 ImageRef TMusic::VolumeImage;
 
@@ -32,6 +34,8 @@ constexpr int EFFECTS_LEFT = 10, EFFECTS_RIGHT = 34;
 constexpr int MUSIC_LEFT = 44, MUSIC_RIGHT = 68;
 constexpr int BAR_LEFT = 78, BAR_RIGHT = 126, BAR_WIDTH = 48;
 constexpr int BAR_PIXELS = 64; // width of the bar picture
+// The colour help's switch, right of the bar; hovering it lights the whole control.
+constexpr int HELP_LEFT = 136, HELP_RIGHT = 160;
 constexpr double CONTROL_SCALE = 0.75;
 
 } // namespace
@@ -48,8 +52,9 @@ int TMusic::Load() {
 int TMusic::Control(double blackout, double fieldShown) {
     const int x = UserInput->MouseX();
     const int y = UserInput->MouseY();
-    const bool over =
-        x >= CONTROL_LEFT && x < CONTROL_RIGHT && y >= CONTROL_TOP && y < CONTROL_BOTTOM;
+    const bool inRow = y >= CONTROL_TOP && y < CONTROL_BOTTOM;
+    const bool overHelp = inRow && x >= HELP_LEFT && x < HELP_RIGHT;
+    const bool over = (inRow && x >= CONTROL_LEFT && x < CONTROL_RIGHT) || overHelp;
 
     if (over && UserInput->MouseHit(MOUSE_LEFT)) {
         if (x >= EFFECTS_LEFT && x < EFFECTS_RIGHT) {
@@ -57,6 +62,9 @@ int TMusic::Control(double blackout, double fieldShown) {
         } else if (x >= MUSIC_LEFT && x < MUSIC_RIGHT) {
             MusicOn = 1 - MusicOn;
             if (MusicOn == 0 && MusicChannel && MusicChannel->Playing()) MusicChannel->Stop();
+        } else if (overHelp) {
+            ColourHelpOn = 1 - ColourHelpOn;
+            TColourHelpFile::Save(ColourHelpOn);
         }
     }
 
@@ -77,6 +85,7 @@ int TMusic::Control(double blackout, double fieldShown) {
     SetAlpha((active ? 1.0 : 0.8) * fade);
     DrawImage(SoundIconImage, EFFECTS_LEFT, CONTROL_TOP, 3 - EffectsOn);
     DrawImage(SoundIconImage, MUSIC_LEFT, CONTROL_TOP, 1 - MusicOn);
+    DrawImage(SoundIconImage, HELP_LEFT, CONTROL_TOP, 5 - ColourHelpOn);
 
     const int v = int(MasterVolume * BAR_PIXELS);
     const int height = ImageHeight(VolumeImage);
@@ -133,5 +142,6 @@ int TMusic::Reset() {
     EffectsOn = 1;
     MusicOn = 1;
     VolumeDrag = 0;
+    ColourHelpOn = 0;
     return 0;
 }

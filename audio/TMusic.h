@@ -9,7 +9,7 @@ class TMusic {
 
     static int Load();
     // Back to the state a run starts in: no sounds, no music playing, effects and music on,
-    // the volume bar at its start, no drag.
+    // the volume bar at its start, no drag, the colour help off (until its file is read).
     static int Reset();
     // Once a frame, after all screens: the control's input and drawing, then the music. The
     // shell says how dark the picture is (0 to 1, 1 is black) and how far the play field is
@@ -31,6 +31,8 @@ class TMusic {
     static int EffectsOn;
     static int MusicOn;
     static int VolumeDrag;
-    static ImageRef SoundIconImage; // music on, music off, effects on, effects off
+    static int ColourHelpOn;        // a symbol beside every colour of gift and light; kept
+                                    // between runs (TColourHelpFile)
+    static ImageRef SoundIconImage; // music on/off, effects on/off, colour help on/off
     static ImageRef VolumeImage;    // the volume bar
 };

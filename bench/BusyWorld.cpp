@@ -6,6 +6,7 @@
 #include "field/Street.h"
 #include "platform/Clock.h"
 #include "shell/ShellGlobals.h"
+#include "shell/Startup.h"
 #include "shell/TGame.h"
 
 namespace BusyWorld {
@@ -48,6 +49,14 @@ void StartPractice() {
     MenuSlide->Off(EaseUpperHalf);
     HUDSlide->On(EaseLinear);
     TGame::Reset();
+}
+
+void OpenPracticeInRealTime() {
+    Startup();
+    TGame::Open();
+    StartPractice();
+    const int32_t start = MilliSecs();
+    while (ClockDiff(MilliSecs(), start) < 1700) TGame::Frame();
 }
 
 void Fill() {

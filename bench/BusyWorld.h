@@ -9,6 +9,9 @@ namespace BusyWorld {
 // Starts a practice game the way the menu's "Üben" does (the play field then rises over
 // 1500 ms).
 void StartPractice();
+// Starts the game in a real window and a practice game in it, and runs frames as fast as
+// they come until the play field has risen (1700 ms of the real clock).
+void OpenPracticeInRealTime();
 // Resets the game and fills the world; smoke is topped up to a hundred puffs of all ages.
 void Fill();
 

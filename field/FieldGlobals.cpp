@@ -8,6 +8,7 @@ std::unique_ptr<TList<TGift>> GiftList;
 ImageRef LightImage;
 std::array<int32_t, 5> LightBonusY{};
 std::array<TLight, 5> Lights{};
+ImageRef SymbolImage;
 std::unique_ptr<TList<TScore>> ScoreList;
 ImageRef SledImage;
 std::array<int32_t, 5> TrackUsed{};

@@ -22,6 +22,7 @@ extern std::unique_ptr<TList<TGift>> GiftList;     // gifts hanging and falling
 extern ImageRef LightImage;                        // five light strings, one cell a house
 extern std::array<int32_t, 5> LightBonusY;         // y of the bonus pop-up over each light
 extern std::array<TLight, 5> Lights;               // the lights of houses 0 to 4
+extern ImageRef SymbolImage;                       // the colour help's tags, one a colour
 extern std::unique_ptr<TList<TScore>> ScoreList;   // rising score pop-ups
 extern ImageRef SledImage;                         // sled animation, 6 cells of 64 x 32
 extern std::array<int32_t, 5> TrackUsed;           // 1 while a sled flies on the track

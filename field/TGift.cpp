@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "audio/TMusic.h"
+#include "field/ColourTags.h"
 #include "field/FieldGlobals.h"
 #include "field/Street.h"
 #include "field/TCrater.h"
@@ -21,6 +22,10 @@ constexpr int HANG_X = 12;                         // from the rear end of the s
 constexpr int HANG_Y = 10;                         // below the sled's top edge
 constexpr int SLED_LENGTH = 40; // rear-to-rear shift for a mirrored sled: 64 - 2 * 12
 constexpr int HOUSES_AHEAD = 3; // the colour is one of houses d to d + 3
+// The colour help's tag stays upright above the gift, clear of its sled's sides, so that it
+// reads while the gift rides and while it tumbles down.
+constexpr double TAG_ABOVE = 17;
+constexpr double TAG_SCALE = 1;
 
 bool LandingCounts() {
     return GameShown == 1 || PracticeShown == 1;
@@ -74,6 +79,7 @@ int TGift::Draw() {
     SetAlpha(FieldVisibility());
     SetRotation(xSpeed * ySpeed * ROTATION_FACTOR);
     DrawImage(GiftImage, x, y, 0);
+    if (ColourTagsShown()) DrawColourTag(Color, x, y - TAG_ABOVE, TAG_SCALE);
     return 0;
 }
 

@@ -1,5 +1,8 @@
 #include "field/TLight.h"
 
+#include <array>
+
+#include "field/ColourTags.h"
 #include "field/FieldGlobals.h"
 #include "platform/Graphics.h"
 #include "platform/Random.h"
@@ -7,6 +10,9 @@
 namespace {
 constexpr int LIGHT_LEFT = 80; // left edge of the first string; one house is 120 wide
 constexpr int LIGHT_TOP = 449;
+// The colour help's tag of each light hangs just above the top of its string, centred on
+// the house, where the player looks for the light's colour.
+constexpr std::array<int, 5> TAG_Y = {440, 486, 473, 451, 438};
 } // namespace
 
 int TLight::Init() {
@@ -62,6 +68,11 @@ int TLight::Draw() {
         DrawImage(LightImage, LIGHT_LEFT + 120 * int(i), LIGHT_TOP, int(i));
     }
     SetBlend(BLEND_ALPHA);
+    if (ColourTagsShown()) {
+        for (size_t i = 0; i < Lights.size(); ++i) {
+            DrawColourTag(Lights[i].Color, 160 + 120 * int(i), TAG_Y[i], 1);
+        }
+    }
     return 0;
 }
 

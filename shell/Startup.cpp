@@ -20,7 +20,7 @@ const std::vector<std::string> Pictures = {
     "grafiken/Front.png",        "grafiken/Lichter.png",        "grafiken/Ast.png",
     "grafiken/Schlitten.png",    "grafiken/Rauch.png",          "grafiken/Zeiger.png",
     "grafiken/Ton.png",          "grafiken/Eindruck.png",       "grafiken/Geschenk.png",
-    "grafiken/Lautstaerke.png",
+    "grafiken/Lautstaerke.png",  "grafiken/Symbole.png",
 };
 
 ImageRef Picture(const std::string& path) {
@@ -69,7 +69,9 @@ void Startup() {
     LightImage = Strip("grafiken/Lichter.png", 160, 100, 5);
     LightBonusY = {446, 442, 475, 445, 446};
     Lights = {};
-    TMusic::SoundIconImage = Strip("grafiken/Ton.png", 32, 32, 4);
+    SymbolImage = Strip("grafiken/Symbole.png", 24, 24, 6);
+    MidHandleImage(SymbolImage);
+    TMusic::SoundIconImage = Strip("grafiken/Ton.png", 32, 32, 6);
     TMusic::VolumeImage = Picture("grafiken/Lautstaerke.png");
     ScoreList = std::make_unique<TList<TScore>>();
     SledImage = Strip("grafiken/Schlitten.png", 64, 32, 6);

@@ -1,5 +1,6 @@
 #include "shell/TGame.h"
 
+#include "audio/TColourHelpFile.h"
 #include "audio/TMusic.h"
 #include "field/FieldGlobals.h"
 #include "field/Street.h"
@@ -68,11 +69,18 @@ int TGame::Open() {
     TSmoke::Init();
     THighscoreList::Init();
     LocalHighscores->Load();
+    TMusic::ColourHelpOn = TColourHelpFile::Load();
     CurrentMillis = MilliSecs();
     return 0;
 }
 
 int TGame::Frame() {
+    Draw();
+    Flip(0);
+    return 0;
+}
+
+int TGame::Draw() {
     PreviousMillis = CurrentMillis;
     CurrentMillis = MilliSecs();
     FrameMillis = ClockDiff(CurrentMillis, PreviousMillis);
@@ -91,7 +99,6 @@ int TGame::Frame() {
     Highscore();
     TMusic::Control(BlackoutSlide->Value, FieldVisibility());
     Pointer();
-    Flip(0);
     return 0;
 }
 

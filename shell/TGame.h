@@ -30,6 +30,8 @@ class TGame {
     static int Open();
     // One pass of the frame loop (everything but the wait for the timer).
     static int Frame();
+    // The frame's clock, input and drawing, up to presenting it: a render test reads it back.
+    static int Draw();
 };
 
 // Window size and frame rate.

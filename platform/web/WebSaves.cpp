@@ -3,6 +3,7 @@
 #include <emscripten/emscripten.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <ctime>
 
 namespace {
@@ -19,10 +20,14 @@ bool operator==(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-TSeen Look() {
+// The stored files: the highscore list and the colour help's switch.
+constexpr std::array<const char*, 2> STORED = {"/spielstand/highscore.dat",
+                                               "/spielstand/farbhilfe.dat"};
+
+TSeen Look(const char* path) {
     struct stat info {};
     TSeen seen;
-    if (stat("/spielstand/highscore.dat", &info) != 0) return seen;
+    if (stat(path, &info) != 0) return seen;
     seen.Exists = true;
     seen.Inode = info.st_ino;
     seen.Size = info.st_size;
@@ -30,13 +35,19 @@ TSeen Look() {
     return seen;
 }
 
+bool operator==(const TSeen& a, const TSeen& b) {
+    return a.Exists == b.Exists && a.Inode == b.Inode && a.Size == b.Size &&
+           a.Modified == b.Modified;
+}
+
 bool Started = false;
-TSeen Last;
+std::array<TSeen, STORED.size()> Last;
 
 } // namespace
 
 void StoreSavedFiles() {
-    const TSeen now = Look();
+    std::array<TSeen, STORED.size()> now;
+    for (size_t i = 0; i < STORED.size(); ++i) now[i] = Look(STORED[i]);
     if (!Started) {
         // What was loaded at start needs no writing back.
         Started = true;
@@ -44,15 +55,12 @@ void StoreSavedFiles() {
         return;
     }
     // A save writes a new file and renames it over the old: a new inode.
-    if (now.Exists == Last.Exists && now.Inode == Last.Inode && now.Size == Last.Size &&
-        now.Modified == Last.Modified) {
-        return;
-    }
+    if (now == Last) return;
     Last = now;
     // clang-format off
     EM_ASM({
         FS.syncfs(false, function(error) {
-            if (error) console.warn('Glitzerpost: the highscores were not stored (' + error + ')');
+            if (error) console.warn('Glitzerpost: the saved files were not stored (' + error + ')');
         });
     });
     // clang-format on

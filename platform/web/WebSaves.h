@@ -1,5 +1,6 @@
 #pragma once
-// The player's files in the browser's storage: a file the game saved under /spielstand
+// The player's files in the browser's storage (the highscore list and the colour help's
+// switch): a file the game saved under /spielstand
 // (through the link in its working directory) is written back to IndexedDB. The game's save
 // mostly does that itself (its fsync of the file and of the directory writes the storage back
 // under Asyncify); this catches what did not, such as a rename whose directory could not be

@@ -8,18 +8,12 @@
 #include <cstdio>
 
 #include "bench/BusyWorld.h"
-#include "platform/Clock.h"
 #include "platform/gl/TGlRenderer.h"
-#include "shell/Startup.h"
 #include "shell/TGame.h"
 
 TEST(BusyFrame, ABusyGameFrameTakesAHandfulOfDrawCalls) {
-    Startup();
-    TGame::Open();
-    BusyWorld::StartPractice();
-    // The play field rises in real time here: frames as fast as they come, for 1700 ms.
-    const int32_t start = MilliSecs();
-    while (ClockDiff(MilliSecs(), start) < 1700) TGame::Frame();
+    // The play field rises in real time here: frames as fast as they come.
+    BusyWorld::OpenPracticeInRealTime();
     BusyWorld::Fill();
     TGame::Frame();
     TGame::Frame();

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "Replay.h"
+#include "ScratchDirectory.h"
 #include "audio/TMusic.h"
 #include "platform/Events.h"
 #include "shell/ShellGlobals.h"
@@ -114,6 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
                     TBarCase{"mouse_over_bar_edge", 0.5, 125, 33, FADED_IN, 32, 1.0, 0.4},
                     TBarCase{"mouse_right_of_control", 0.5, 126, 20, FADED_IN, 32, 0.8, 0.3},
                     TBarCase{"mouse_below_control", 0.5, 20, 34, FADED_IN, 32, 0.8, 0.3},
+                    TBarCase{"mouse_in_gap_before_colour_help", 0.5, 130, 20, FADED_IN, 32, 0.8,
+                             0.3},
+                    TBarCase{"mouse_over_colour_help", 0.5, 159, 33, FADED_IN, 32, 1.0, 0.4},
+                    TBarCase{"mouse_right_of_colour_help", 0.5, 160, 20, FADED_IN, 32, 0.8, 0.3},
                     TBarCase{"half_faded", 0.5, 400, 300, 76, 32, 0.8, 0.3},
                     TBarCase{"black", 0.5, 20, 20, 1, 32, 1.0, 0.4}),
     [](const testing::TestParamInfo<TBarCase>& param) { return std::string(param.param.Name); });
@@ -126,6 +131,7 @@ struct TClickCase {
     int X, Y;
     int EffectsOn, MusicOn; // after the click
     double Volume;          // after the click
+    int ColourHelpOn = 0;   // after the click
 };
 
 constexpr double V = START_VOLUME;
@@ -136,14 +142,35 @@ constexpr double V = START_VOLUME;
 // comes: the frame sees the hit but never the button held.
 TEST(Music, ClicksToggleTheIconsAndSetTheVolumeOnlyInsideTheirAreas) {
     const std::vector<TClickCase> cases = {
-        {10, 10, 0, 1, V},    {33, 33, 0, 1, V},          {9, 20, 1, 1, V},    {20, 9, 1, 1, V},
-        {20, 34, 1, 1, V},    {34, 20, 1, 1, V},          {43, 20, 1, 1, V},   {44, 10, 1, 0, V},
-        {67, 33, 1, 0, V},    {68, 20, 1, 1, V},          {77, 20, 1, 1, V},   {126, 20, 1, 1, V},
-        {100, 9, 1, 1, V},    {100, 34, 1, 1, V},         {78, 10, 1, 1, 0.0}, {90, 20, 1, 1, 0.25},
-        {102, 20, 1, 1, 0.5}, {125, 33, 1, 1, 47.0 / 48},
+        {10, 10, 0, 1, V},
+        {33, 33, 0, 1, V},
+        {9, 20, 1, 1, V},
+        {20, 9, 1, 1, V},
+        {20, 34, 1, 1, V},
+        {34, 20, 1, 1, V},
+        {43, 20, 1, 1, V},
+        {44, 10, 1, 0, V},
+        {67, 33, 1, 0, V},
+        {68, 20, 1, 1, V},
+        {77, 20, 1, 1, V},
+        {126, 20, 1, 1, V},
+        {100, 9, 1, 1, V},
+        {100, 34, 1, 1, V},
+        {78, 10, 1, 1, 0.0},
+        {90, 20, 1, 1, 0.25},
+        {102, 20, 1, 1, 0.5},
+        {125, 33, 1, 1, 47.0 / 48},
+        // The colour help's switch, right of the bar.
+        {136, 10, 1, 1, V, 1},
+        {159, 33, 1, 1, V, 1},
+        {135, 20, 1, 1, V, 0},
+        {160, 20, 1, 1, V, 0},
+        {140, 9, 1, 1, V, 0},
+        {140, 34, 1, 1, V, 0},
     };
     for (const TClickCase& click : cases) {
         SCOPED_TRACE(testing::Message() << "click at " << click.X << ", " << click.Y);
+        ScratchDirectory scratch; // the switch is saved where the game runs
         Replay replay;
         replay.Before(FADED_IN, [&] { Replay::Click(click.X, click.Y); });
         replay.After(FADED_IN, [&] {
@@ -152,11 +179,14 @@ TEST(Music, ClicksToggleTheIconsAndSetTheVolumeOnlyInsideTheirAreas) {
             EXPECT_DOUBLE_EQ(TMusic::MasterVolume, click.Volume);
             EXPECT_EQ(TMusic::VolumeDrag, 0) << "a click is no drag";
             const std::vector<TDrawCommand> icons = DrawsOf(Headless::LastFrame(), ICONS);
-            ASSERT_EQ(icons.size(), 2u);
+            ASSERT_EQ(icons.size(), 3u);
             EXPECT_EQ(icons[0].X, 10);
             EXPECT_EQ(icons[0].Frame, 3 - click.EffectsOn);
             EXPECT_EQ(icons[1].X, 44);
             EXPECT_EQ(icons[1].Frame, 1 - click.MusicOn);
+            EXPECT_EQ(icons[2].X, 136);
+            EXPECT_EQ(icons[2].Frame, 5 - click.ColourHelpOn);
+            EXPECT_EQ(TMusic::ColourHelpOn, click.ColourHelpOn);
             // The bar shows the volume in the frame of the click: its dim part from v on.
             const std::vector<TDrawCommand> bar = DrawsOf(Headless::LastFrame(), BAR);
             ASSERT_FALSE(bar.empty());

@@ -2,7 +2,8 @@
 """The game in the browser: the built page served by the real highscore server at /spielen/,
 opened in headless Chromium and driven through the DevTools protocol. Its menu, once faded
 in, must look like the desktop game's menu (rendered by the real SDL build in Xvfb);
-"Üben" must play on past every miss and Escape lead back; "Spielen" must raise the houses; a wider page keeps the picture 4:3 with night-blue bars,
+"Üben" must play on past every miss and Escape lead back; "Spielen" must raise the houses, and a tap on the colour help hang tags over the lights and
+be kept through a reload; a wider page keeps the picture 4:3 with night-blue bars,
 drawn at the screen's own pixel density; the name is typed partly on the on-screen keyboard
 that a button opens once the page has seen a touch; "Online" shows the server's table with
 another player's rows, and the server stores what the page sent. Prints the bytes the page
@@ -217,6 +218,45 @@ def practice(browser):
     for top in (148, 228, 308, 388):
         check(bright_fraction(menu, 272, top, 256, 64) > 0.02,
               f"Escape in practice: no caption on the menu's button at y {top}")
+
+
+# The colour help's switch in the sound control, and where the tag over the first light lies.
+COLOUR_HELP_SWITCH = (148, 22)
+FIRST_LIGHT_TAG = (150, 430, 20, 20)
+HELP_FILE = "farbhilfe.dat"
+
+
+def paper_fraction(image, x, y, w, h):
+    """The share of a rectangle in the cream of the colour help's paper tags."""
+    part = image[y:y + h, x:x + w]
+    r, g, b = part[..., 0], part[..., 1], part[..., 2]
+    return float(((r > 235) & (g > 225) & (b > 190) & (b < 235)).mean())
+
+
+def switch_level(image):
+    """How much of the colour help's switch is lit: the icon with the help on is whole, with
+    it off faded and struck through."""
+    return float(image[10:34, 136:160].sum(axis=2).mean())
+
+
+def stored_help(browser, path):
+    return browser.evaluate(f"(function() {{ try {{ return FS.readFile('{path}', "
+                            "{encoding: 'utf8'}); } catch (e) { return null; } })()")
+
+
+def colour_help_by_touch(browser, before):
+    """A tap on the colour help's switch during a game hangs the tags over the lights from
+    the next frame on, and the switch goes to the browser's storage."""
+    check(paper_fraction(before, *FIRST_LIGHT_TAG) < 0.05, "a tag over a light before the help")
+    check(stored_help(browser, "/" + HELP_FILE) is None, f"a {HELP_FILE} before the first tap")
+    tap(browser, *COLOUR_HELP_SWITCH)
+    time.sleep(0.5)
+    mouse(browser, "mouseMoved", 770, 20)
+    time.sleep(0.3)
+    paper = paper_fraction(screenshot(browser), *FIRST_LIGHT_TAG)
+    check(paper > 0.25, f"no tag over the first light after a tap on the help ({paper:.2f})")
+    stored = stored_help(browser, "/spielstand/" + HELP_FILE)
+    check(stored == "Farbhilfe=1\n", f"the colour help is stored as {stored!r}")
 
 
 def play_until_name_entry(browser):
@@ -449,6 +489,7 @@ def main():
         check(orders > 200, f"the game shows no orders line ({orders} gold pixels)")
         track = browser.evaluate("glitzerAudio.musicPlaying()")
         check("Jazz" in track, f"starting a game changed the running track to {track!r}")
+        colour_help_by_touch(browser, houses)
 
         # A wider page on a high-density screen: the picture stays 4:3 in the middle, between
         # night-blue bars, and the canvas has a pixel for each of the screen's.
@@ -490,12 +531,19 @@ def main():
         check(browser.wait_for("window.glitzerFirstFrame", 120), "no first frame after the reload")
         loaded = browser.evaluate("Array.from(FS.readFile('/highscore.dat'))")
         check(loaded == saved, "the highscore file changed in the reload")
+        help_loaded = stored_help(browser, "/" + HELP_FILE)
+        check(help_loaded == "Farbhilfe=1\n", f"the colour help reads {help_loaded!r} after the reload")
         time.sleep(FADE_SECONDS)
         click(browser, 400, 340)
         time.sleep(2.0)
         mouse(browser, "mouseMoved", 400, 560)
         time.sleep(0.3)
-        table_rows(screenshot(browser), 1, "\"Bestenliste\" after the reload")
+        reloaded = screenshot(browser)
+        table_rows(reloaded, 1, "\"Bestenliste\" after the reload")
+        on, off = switch_level(reloaded), switch_level(menu)
+        print(f"the colour help's switch: {on:.1f} on after the reload, {off:.1f} off at the start")
+        check(on > off + 5, f"the switch does not show the help on after the reload ({on:.1f}, "
+              f"off {off:.1f})")
 
         # "Online": the exchange runs inside a frame, blocking the loop (the browser gets its
         # turn meanwhile), posts the game's request to the server the page came from, which

@@ -101,7 +101,7 @@ class Font:
 
 def load_all(picture_dir):
     names = ["Hintergrund", "Front", "Lichter", "Schlitten", "Geschenk", "Eindruck", "Zeiger",
-             "Ast", "Rauch", "Ton", "Lautstaerke", "Schrift-Gold", "Schrift-Silber"]
+             "Ast", "Rauch", "Ton", "Lautstaerke", "Symbole", "Schrift-Gold", "Schrift-Silber"]
     return {name: load_rgba(f"{picture_dir}/{name}.png") for name in names}
 
 
@@ -116,6 +116,7 @@ def sound_control(canvas, pics):
     volume = int(0.8 * 64)
     canvas.draw(pics["Lautstaerke"][:, :volume], 78, 10, (0.75, 0.75), SMOKE_TINT, 0.8)
     canvas.draw(pics["Lautstaerke"][:, volume:], 78 + 0.75 * volume, 10, (0.75, 0.75), SMOKE_TINT, 0.3)
+    canvas.draw(icons[5], 136, 10, (0.75, 0.75), SMOKE_TINT, 0.8)
 
 
 def button(canvas, pics, gold, silver, x, y, caption, hovered=False):
@@ -223,7 +224,7 @@ def checker(width, height):
 
 
 def pictures_panel(pics, gold, silver, width):
-    panel = Canvas(width, 720, SKY)
+    panel = Canvas(width, 850, SKY)
     x, y = 20, 10
     labelled(panel, silver, "Front.png, Lichter.png (weiß und getönt), Schlitten.png (2x)", x, y)
     y += 34
@@ -256,10 +257,19 @@ def pictures_panel(pics, gold, silver, width):
     for k, icon in enumerate(cells(pics["Ton"], 32, 32)):
         row.draw(icon, 960 + 70 * k, 4, (2, 2))
         row.draw(icon, 960 + 70 * k, 70, (0.75, 0.75), SMOKE_TINT, 0.8)
-    row.draw(pics["Lautstaerke"], 1250, 4, (2, 2))
-    row.draw(pics["Lautstaerke"], 1250, 74, (0.75, 0.75), SMOKE_TINT, 0.8)
+    row.draw(pics["Lautstaerke"], 1390, 4, (2, 2))
+    row.draw(pics["Lautstaerke"], 1390, 74, (0.75, 0.75), SMOKE_TINT, 0.8)
     panel.place(row, x, y)
     y += 130
+    labelled(panel, silver, "Symbole.png (Farbhilfe): 2x und in Spielgröße an den Geschenken", x, y)
+    y += 34
+    tags = checker(1620, 60)
+    for colour_index, tag in enumerate(cells(pics["Symbole"], 24, 24)):
+        tags.draw(tag, 60 * colour_index, 4, (2, 2))
+        tags.draw(pics["Geschenk"], 420 + 60 * colour_index, 44, tint=PALETTE[colour_index], centred=True)
+        tags.draw(tag, 420 + 60 * colour_index, 27, centred=True)
+    panel.place(tags, x, y)
+    y += 80
     labelled(panel, silver, "Schriften bei Maßstab 0.3, 0.5, 0.6 und 0.67", x, y)
     y += 34
     for k, scale in enumerate([0.3, 0.5, 0.6, 0.67]):

@@ -20,7 +20,8 @@ PICTURES = {
     "Zeiger": (32, 32),
     "Ast": (256, 64),
     "Rauch": (128, 32),
-    "Ton": (128, 32),
+    "Ton": (192, 32),
+    "Symbole": (144, 24),
     "Lautstaerke": (64, 32),
 }
 
