@@ -6,25 +6,14 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <filesystem>
 #include <mutex>
-#include <unistd.h>
 
+#include "ScratchSqlite.h"
+#include "TestEntries.h"
 #include "server/exchange/TEntryWriter.h"
 #include "server/store/sqlite/TSqliteStore.h"
 
 namespace {
-
-TStoredEntry Entry(const std::string& name, int32_t score) {
-    TStoredEntry entry;
-    entry.Name = name;
-    entry.Score = score;
-    entry.Timestamp = 1765800000;
-    entry.UID1 = 1;
-    entry.UID2 = 2;
-    entry.Checksum = 3;
-    return entry;
-}
 
 // An SQLite connection that holds each write until the test lets it go, and records the
 // lists it was given each time.
@@ -95,15 +84,12 @@ struct TOutcome {
     bool Done = false;
 };
 
-class EntryWriter : public testing::Test {
+class EntryWriter : public ScratchSqlite {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/glitzerpost-writer-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        Directory = pattern;
-        std::string error;
-        auto inner = OpenSqliteStore(Directory + "/scores.sqlite", error);
-        ASSERT_TRUE(inner) << error;
+        ASSERT_NO_FATAL_FAILURE(ScratchSqlite::SetUp());
+        auto inner = Open();
+        ASSERT_TRUE(inner);
         auto held = std::make_unique<THeldStore>(std::move(inner));
         Held = held.get();
         Writer = std::make_unique<TEntryWriter>(std::move(held), Memory);
@@ -111,7 +97,7 @@ class EntryWriter : public testing::Test {
     void TearDown() override {
         if (Held) Held->Release(1000);
         Writer.reset();
-        std::filesystem::remove_all(Directory);
+        ScratchSqlite::TearDown();
     }
     void Submit(const std::vector<TStoredEntry>& entries, TOutcome& outcome) {
         Writer->Submit(entries, [this, &outcome](bool ok, int stored, const std::string& error) {
@@ -125,7 +111,6 @@ class EntryWriter : public testing::Test {
         OutcomeChanged.wait(hold, [&] { return outcome.Done; });
     }
 
-    std::string Directory;
     TStoreMemory Memory;
     THeldStore* Held = nullptr;
     std::unique_ptr<TEntryWriter> Writer;
@@ -222,9 +207,8 @@ TEST_F(EntryWriter, WritesWhatIsWaitingBeforeItEnds) {
     Held = nullptr; // it went with the writer
     EXPECT_TRUE(waiting.Done);
     EXPECT_EQ(waiting.Stored, 1);
-    std::string error;
-    auto store = OpenSqliteStore(Directory + "/scores.sqlite", error);
-    ASSERT_TRUE(store) << error;
+    auto store = Open();
+    ASSERT_TRUE(store);
     std::vector<TStoredEntry> rows;
     ASSERT_TRUE(store->All(rows));
     EXPECT_EQ(rows.size(), 2u);

@@ -14,12 +14,6 @@ using ::testing::ElementsAre;
 
 namespace {
 
-std::vector<std::string> Names(const std::vector<TStoredEntry>& rows) {
-    std::vector<std::string> names;
-    for (const TStoredEntry& row : rows) names.push_back(row.Name);
-    return names;
-}
-
 // The name of every code the game can send, 1 to 255, as UTF-8.
 std::string EveryCode() {
     std::string name;

@@ -17,6 +17,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "ScratchSqlite.h"
+#include "TestEntries.h"
 #include "server/store/TStoreUpkeep.h"
 #include "server/store/sqlite/TSqliteStore.h"
 
@@ -49,52 +51,19 @@ int AsOrdinaryUser(const std::string& directory, const std::function<TRun()>& bo
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TStoredEntry Entry(const std::string& name, int32_t score) {
-    TStoredEntry entry;
-    entry.Name = name;
-    entry.Score = score;
-    entry.Timestamp = 1765800000 + score;
-    entry.UID1 = 7;
-    entry.UID2 = 9;
-    return entry;
-}
-
 // Said in the child, which has no test framework of its own to report to.
 TRun Fails(const std::string& what) {
     std::fprintf(stderr, "in the child: %s\n", what.c_str());
     return FAILED;
 }
 
-class SqliteFileFault : public testing::Test {
+class SqliteFileFault : public ScratchSqlite {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/glitzerpost-filefault-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        Directory = pattern;
-        Path = Directory + "/scores.sqlite";
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(Directory, ignored);
-    }
-
-    std::unique_ptr<TSqliteStore> Open(const std::string& path) {
-        std::string error;
-        std::unique_ptr<TSqliteStore> store = TSqliteStore::Open(path, error);
-        EXPECT_TRUE(store) << error;
-        return store;
-    }
-
-    static std::vector<std::string> Names(TScoreStore& store) {
+    static std::vector<std::string> StoredNames(TScoreStore& store) {
         std::vector<TStoredEntry> rows;
         EXPECT_TRUE(store.All(rows)) << store.LastError();
-        std::vector<std::string> names;
-        for (const TStoredEntry& row : rows) names.push_back(row.Name);
-        return names;
+        return Names(rows);
     }
-
-    std::string Directory;
-    std::string Path;
 };
 
 TEST_F(SqliteFileFault, AReadOnlyFileIsReadRefusedForWritingAndWrittenOnceItsModeIsMended) {
@@ -215,7 +184,7 @@ TEST_F(SqliteFileFault, AFileMovedOrReplacedUnderTheStoreTakesNoEntries) {
         EXPECT_FALSE(store->SetHidden(1, true, found));
         EXPECT_FALSE(found);
         // Rolled back: not even the file the store still holds has them.
-        EXPECT_EQ(Names(*store), std::vector<std::string>{"Vorher"});
+        EXPECT_EQ(StoredNames(*store), std::vector<std::string>{"Vorher"});
     }
 }
 
@@ -229,7 +198,7 @@ TEST_F(SqliteFileFault, AFileMovedBackTakesEntriesAgain) {
     ASSERT_EQ(std::rename(aside.c_str(), Path.c_str()), 0);
     EXPECT_TRUE(store->Store({Entry("Wieder", 300)}, stored)) << store->LastError();
     EXPECT_EQ(stored, 1);
-    EXPECT_EQ(Names(*store), std::vector<std::string>{"Wieder"});
+    EXPECT_EQ(StoredNames(*store), std::vector<std::string>{"Wieder"});
 }
 
 // Polls: the upkeep thread's rounds are its own.

@@ -1,28 +1,11 @@
 // What every store must do: the questions the server asks and the answers it relies on.
 #include "StoreContract.h"
+#include "TestEntries.h"
 
 #include <climits>
 #include <vector>
 
 namespace {
-
-TStoredEntry Entry(const std::string& name, int32_t score, int32_t timestamp = 1765800000,
-                   int32_t uid1 = 1000, int32_t uid2 = 2000) {
-    TStoredEntry entry;
-    entry.Name = name;
-    entry.Score = score;
-    entry.Timestamp = timestamp;
-    entry.UID1 = uid1;
-    entry.UID2 = uid2;
-    entry.Checksum = score ^ timestamp;
-    return entry;
-}
-
-std::vector<std::string> Names(const std::vector<TStoredEntry>& rows) {
-    std::vector<std::string> names;
-    for (const TStoredEntry& row : rows) names.push_back(row.Name);
-    return names;
-}
 
 constexpr int64_t ALL_TIME_FROM = INT64_MIN;
 constexpr int64_t ALL_TIME_UNTIL = INT64_MAX;

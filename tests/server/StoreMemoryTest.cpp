@@ -6,6 +6,7 @@
 #include <limits>
 #include <unistd.h>
 
+#include "TestEntries.h"
 #include "server/store/TCachedStore.h"
 #include "server/store/sqlite/TSqliteStore.h"
 
@@ -13,24 +14,6 @@ namespace {
 
 constexpr int64_t ALL_FROM = std::numeric_limits<int64_t>::min();
 constexpr int64_t ALL_UNTIL = std::numeric_limits<int64_t>::max();
-
-TStoredEntry Entry(const std::string& name, int32_t score, int32_t timestamp = 1700000000,
-                   int32_t uid1 = 11, int32_t uid2 = 22) {
-    TStoredEntry entry;
-    entry.Name = name;
-    entry.Score = score;
-    entry.Timestamp = timestamp;
-    entry.UID1 = uid1;
-    entry.UID2 = uid2;
-    entry.Checksum = 7;
-    return entry;
-}
-
-std::vector<std::string> Names(const std::vector<TStoredEntry>& rows) {
-    std::vector<std::string> names;
-    for (const TStoredEntry& row : rows) names.push_back(row.Name);
-    return names;
-}
 
 // A real SQLite connection that counts what it is asked.
 class TCountingStore : public TScoreStore {
