@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "ScratchSqlite.h"
+#include "TForwardingStore.h"
 #include "TestEntries.h"
 #include "server/exchange/TEntryWriter.h"
 #include "server/store/sqlite/TSqliteStore.h"
@@ -17,12 +18,9 @@ namespace {
 
 // An SQLite connection that holds each write until the test lets it go, and records the
 // lists it was given each time.
-class THeldStore : public TScoreStore {
+class THeldStore : public TForwardingStore {
   public:
-    explicit THeldStore(std::unique_ptr<TScoreStore> inner) : Inner(std::move(inner)) {}
-    bool Store(const std::vector<TStoredEntry>& entries, int& stored) override {
-        return Inner->Store(entries, stored);
-    }
+    explicit THeldStore(std::unique_ptr<TScoreStore> inner) : TForwardingStore(std::move(inner)) {}
     bool StoreLists(const std::vector<std::vector<TStoredEntry>>& lists,
                     std::vector<int>& stored) override {
         std::unique_lock<std::mutex> hold(Lock);
@@ -36,16 +34,11 @@ class THeldStore : public TScoreStore {
             stored.assign(lists.size(), -1);
             return false;
         }
-        return Inner->StoreLists(lists, stored);
+        return TForwardingStore::StoreLists(lists, stored);
     }
-    bool Best(int count, int64_t from, int64_t until, std::vector<TStoredEntry>& rows) override {
-        return Inner->Best(count, from, until, rows);
+    std::string LastError() const override {
+        return Failing ? "disk on fire" : TForwardingStore::LastError();
     }
-    bool SetHidden(int64_t id, bool hidden, bool& found) override {
-        return Inner->SetHidden(id, hidden, found);
-    }
-    bool All(std::vector<TStoredEntry>& rows) override { return Inner->All(rows); }
-    std::string LastError() const override { return Failing ? "disk on fire" : Inner->LastError(); }
 
     void Fail(bool failing) {
         const std::lock_guard<std::mutex> hold(Lock);
@@ -72,9 +65,6 @@ class THeldStore : public TScoreStore {
     int Released = 0;
     int Failed = 0;
     std::atomic<bool> Failing{false};
-
-  private:
-    std::unique_ptr<TScoreStore> Inner;
 };
 
 struct TOutcome {
@@ -92,7 +82,7 @@ class EntryWriter : public ScratchSqlite {
         ASSERT_TRUE(inner);
         auto held = std::make_unique<THeldStore>(std::move(inner));
         Held = held.get();
-        Writer = std::make_unique<TEntryWriter>(std::move(held), Memory);
+        Writer = std::make_unique<TEntryWriter>(std::move(held));
     }
     void TearDown() override {
         if (Held) Held->Release(1000);
@@ -111,7 +101,6 @@ class EntryWriter : public ScratchSqlite {
         OutcomeChanged.wait(hold, [&] { return outcome.Done; });
     }
 
-    TStoreMemory Memory;
     THeldStore* Held = nullptr;
     std::unique_ptr<TEntryWriter> Writer;
     std::mutex OutcomeLock;
@@ -153,7 +142,7 @@ TEST_F(EntryWriter, AFailedWriteIsTriedAgainUntilItStoresAndTheSubmissionIsToldO
         const std::lock_guard<std::mutex> hold(OutcomeLock);
         EXPECT_FALSE(outcome.Done) << "told before its entries were stored";
     }
-    EXPECT_FALSE(Memory.Known.Knows(Entry("Anna", 500)));
+    EXPECT_FALSE(Writer->Knows(Entry("Anna", 500)));
     EXPECT_EQ(Writer->Trouble(), "disk on fire");
 
     // The database works again: the same submission is stored, without being sent again.
@@ -162,7 +151,7 @@ TEST_F(EntryWriter, AFailedWriteIsTriedAgainUntilItStoresAndTheSubmissionIsToldO
     WaitFor(outcome);
     EXPECT_TRUE(outcome.Ok);
     EXPECT_EQ(outcome.Stored, 1);
-    EXPECT_TRUE(Memory.Known.Knows(Entry("Anna", 500)));
+    EXPECT_TRUE(Writer->Knows(Entry("Anna", 500)));
     EXPECT_EQ(Writer->Trouble(), "");
 }
 

@@ -31,7 +31,7 @@ TEST_F(SqliteBusy, AStoreWaitsForAnotherWriterAsLongAsItsTimeOutThenFails) {
         const TStoredEntry entry = Entry("Anna", 100);
         int stored = 0;
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(store->Store({entry}, stored));
+        EXPECT_FALSE(StoreList(*store, {entry}, stored));
         const auto took = std::chrono::steady_clock::now() - start;
         // SQLite's own sleeps end near the time-out; the margins are for a loaded machine.
         EXPECT_GE(took, milliseconds(timeoutMillis * 8 / 10));
@@ -40,7 +40,7 @@ TEST_F(SqliteBusy, AStoreWaitsForAnotherWriterAsLongAsItsTimeOutThenFails) {
 
         sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(other);
-        EXPECT_TRUE(store->Store({entry}, stored)) << store->LastError();
+        EXPECT_TRUE(StoreList(*store, {entry}, stored)) << store->LastError();
         EXPECT_EQ(stored, 1);
     }
 }

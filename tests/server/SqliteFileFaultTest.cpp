@@ -80,7 +80,7 @@ TEST_F(SqliteFileFault, AReadOnlyFileIsReadRefusedForWritingAndWrittenOnceItsMod
         {
             std::unique_ptr<TSqliteStore> store = TSqliteStore::Open(file, error);
             int stored = 0;
-            if (!store || !store->Store({Entry("Vorher", 100)}, stored) || stored != 1)
+            if (!store || !StoreList(*store, {Entry("Vorher", 100)}, stored) || stored != 1)
                 return Fails("cannot make the database: " + error);
         }
         if (chmod(file, 0444) != 0) return Fails("chmod 444");
@@ -103,8 +103,6 @@ TEST_F(SqliteFileFault, AReadOnlyFileIsReadRefusedForWritingAndWrittenOnceItsMod
         }
         int stored = 0;
         std::vector<int> storedLists;
-        if (store->Store({Entry("Neu", 200)}, stored))
-            return Fails("Store succeeds on a read-only file");
         if (store->StoreLists({{Entry("Neu", 200)}}, storedLists) || storedLists != std::vector{-1})
             return Fails("StoreLists succeeds on a read-only file");
         if (store->LastError().find("readonly") == std::string::npos)
@@ -116,7 +114,7 @@ TEST_F(SqliteFileFault, AReadOnlyFileIsReadRefusedForWritingAndWrittenOnceItsMod
             storedLists != std::vector{1, 1}) {
             return Fails("no write after the mode is mended: " + store->LastError());
         }
-        if (!store->Store({Entry("Zuletzt", 400)}, stored) || stored != 1)
+        if (!StoreList(*store, {Entry("Zuletzt", 400)}, stored) || stored != 1)
             return Fails("the next write fails: " + store->LastError());
         if (!store->CheckWritable(why)) return Fails("still not writable: " + why);
         if (!store->All(rows) || rows.size() != 4) return Fails("not all four entries are kept");
@@ -144,7 +142,7 @@ TEST_F(SqliteFileFault, AFileMovedOrReplacedUnderTheStoreTakesNoEntries) {
              {
                  std::unique_ptr<TSqliteStore> store = Open(other);
                  int stored = 0;
-                 ASSERT_TRUE(store && store->Store({Entry("Fremd", 1)}, stored));
+                 ASSERT_TRUE(store && StoreList(*store, {Entry("Fremd", 1)}, stored));
              }
              ASSERT_EQ(std::rename(path.c_str(), aside.c_str()), 0);
              ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
@@ -164,7 +162,7 @@ TEST_F(SqliteFileFault, AFileMovedOrReplacedUnderTheStoreTakesNoEntries) {
         std::unique_ptr<TSqliteStore> store = Open(Path);
         ASSERT_TRUE(store);
         int stored = 0;
-        ASSERT_TRUE(store->Store({Entry("Vorher", 100)}, stored)) << store->LastError();
+        ASSERT_TRUE(StoreList(*store, {Entry("Vorher", 100)}, stored)) << store->LastError();
         c.Change(Path, Directory + "/aside.sqlite");
         if (HasFatalFailure()) return;
 
@@ -172,7 +170,7 @@ TEST_F(SqliteFileFault, AFileMovedOrReplacedUnderTheStoreTakesNoEntries) {
                                  " is no longer the one this server opened (moved, replaced or "
                                  "removed); entries are not stored until the server is "
                                  "restarted on it";
-        EXPECT_FALSE(store->Store({Entry("Verloren", 200)}, stored));
+        EXPECT_FALSE(StoreList(*store, {Entry("Verloren", 200)}, stored));
         EXPECT_EQ(stored, 0);
         EXPECT_EQ(store->LastError(), told);
         std::vector<int> storedLists;
@@ -194,9 +192,9 @@ TEST_F(SqliteFileFault, AFileMovedBackTakesEntriesAgain) {
     const std::string aside = Directory + "/aside.sqlite";
     ASSERT_EQ(std::rename(Path.c_str(), aside.c_str()), 0);
     int stored = 0;
-    EXPECT_FALSE(store->Store({Entry("Verloren", 200)}, stored));
+    EXPECT_FALSE(StoreList(*store, {Entry("Verloren", 200)}, stored));
     ASSERT_EQ(std::rename(aside.c_str(), Path.c_str()), 0);
-    EXPECT_TRUE(store->Store({Entry("Wieder", 300)}, stored)) << store->LastError();
+    EXPECT_TRUE(StoreList(*store, {Entry("Wieder", 300)}, stored)) << store->LastError();
     EXPECT_EQ(stored, 1);
     EXPECT_EQ(StoredNames(*store), std::vector<std::string>{"Wieder"});
 }

@@ -27,8 +27,9 @@ class StoreUpkeep : public ScratchSqlite {
     static void Commit(TScoreStore& store, int games) {
         for (int game = 0; game < games; ++game) {
             int stored = 0;
-            ASSERT_TRUE(store.Store(
-                {Entry("Spieler " + std::to_string(game), 1000 + game, 1765800000 + game)}, stored))
+            ASSERT_TRUE(StoreList(
+                store, {Entry("Spieler " + std::to_string(game), 1000 + game, 1765800000 + game)},
+                stored))
                 << store.LastError();
             ASSERT_EQ(stored, 1);
         }
@@ -129,7 +130,7 @@ TEST_F(StoreUpkeep, TheLogStaysBoundedWhileWritesAndReadsGoOnWithoutPause) {
         const TStoredEntry entry =
             Entry("Dauerläufer " + std::to_string(game % 100), game, 1765800000 + game);
         int stored = 0;
-        storing = writer->Store({entry}, stored);
+        storing = StoreList(*writer, {entry}, stored);
         const uintmax_t size = LogSize();
         largest = std::max(largest, size);
     }
@@ -153,7 +154,7 @@ TEST_F(StoreUpkeep, ALogGrownPastWhatIsKeptIsCutBackWhenItStartsAgain) {
         const TStoredEntry entry =
             Entry("Vorrat " + std::to_string(game % 100), game, 1765800000 + game);
         int stored = 0;
-        ASSERT_TRUE(writer->Store({entry}, stored)) << writer->LastError();
+        ASSERT_TRUE(StoreList(*writer, {entry}, stored)) << writer->LastError();
         ++game;
     }
     std::unique_ptr<TScoreStore> upkeep = Open();
@@ -168,8 +169,9 @@ TEST_F(StoreUpkeep, ALogGrownPastWhatIsKeptIsCutBackWhenItStartsAgain) {
 // A store that counts its rounds of upkeep.
 class TCountingStore : public TScoreStore {
   public:
-    bool Store(const std::vector<TStoredEntry>&, int& stored) override {
-        stored = 0;
+    bool StoreLists(const std::vector<std::vector<TStoredEntry>>& lists,
+                    std::vector<int>& stored) override {
+        stored.assign(lists.size(), 0);
         return true;
     }
     bool Best(int, int64_t, int64_t, std::vector<TStoredEntry>&) override { return true; }

@@ -13,6 +13,7 @@
 
 #include "RawClient.h"
 #include "RunningServer.h"
+#include "TForwardingStore.h"
 #include "server/listener/THttpServer.h"
 #include "server/store/sqlite/TSqliteStore.h"
 
@@ -52,34 +53,21 @@ class TGate {
     int Holding = 0;
 };
 
-class TGatedStore : public TScoreStore {
+class TGatedStore : public TForwardingStore {
   public:
     TGatedStore(std::unique_ptr<TScoreStore> inner, TGate& gate)
-        : Inner(std::move(inner)), Gate(gate) {}
-    bool Store(const std::vector<TStoredEntry>& entries, int& stored) override {
-        Gate.PassOrWait();
-        return Inner->Store(entries, stored);
-    }
+        : TForwardingStore(std::move(inner)), Gate(gate) {}
     bool StoreLists(const std::vector<std::vector<TStoredEntry>>& lists,
                     std::vector<int>& stored) override {
         Gate.PassOrWait();
-        return Inner->StoreLists(lists, stored);
+        return TForwardingStore::StoreLists(lists, stored);
     }
     bool Best(int count, int64_t from, int64_t until, std::vector<TStoredEntry>& rows) override {
         Gate.PassOrWait();
-        return Inner->Best(count, from, until, rows);
+        return TForwardingStore::Best(count, from, until, rows);
     }
-    bool SetHidden(int64_t id, bool hidden, bool& found) override {
-        return Inner->SetHidden(id, hidden, found);
-    }
-    bool All(std::vector<TStoredEntry>& rows) override { return Inner->All(rows); }
-    std::string LastError() const override { return Inner->LastError(); }
-    bool HasUpkeep() const override { return Inner->HasUpkeep(); }
-    bool LeaveUpkeepToOthers() override { return Inner->LeaveUpkeepToOthers(); }
-    void Upkeep() override { Inner->Upkeep(); }
 
   private:
-    std::unique_ptr<TScoreStore> Inner;
     TGate& Gate;
 };
 

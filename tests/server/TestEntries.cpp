@@ -17,3 +17,10 @@ std::vector<std::string> Names(const std::vector<TStoredEntry>& rows) {
     for (const TStoredEntry& row : rows) names.push_back(row.Name);
     return names;
 }
+
+bool StoreList(TScoreStore& store, const std::vector<TStoredEntry>& entries, int& stored) {
+    std::vector<int> counts;
+    const bool ok = store.StoreLists({entries}, counts);
+    stored = ok && counts.size() == 1 ? counts[0] : 0;
+    return ok;
+}

@@ -12,3 +12,7 @@ TStoredEntry Entry(const std::string& name, int32_t score, int32_t timestamp = 1
 
 // The rows' names, in their order.
 std::vector<std::string> Names(const std::vector<TStoredEntry>& rows);
+
+// Stores one list as the server's writer does, through StoreLists: `stored` is how many of
+// its entries were new (0 when the write failed).
+bool StoreList(TScoreStore& store, const std::vector<TStoredEntry>& entries, int& stored);
