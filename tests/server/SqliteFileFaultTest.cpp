@@ -19,6 +19,7 @@
 
 #include "ScratchSqlite.h"
 #include "TestEntries.h"
+#include "WaitFor.h"
 #include "server/store/TStoreUpkeep.h"
 #include "server/store/sqlite/TSqliteStore.h"
 
@@ -197,16 +198,6 @@ TEST_F(SqliteFileFault, AFileMovedBackTakesEntriesAgain) {
     EXPECT_TRUE(StoreList(*store, {Entry("Wieder", 300)}, stored)) << store->LastError();
     EXPECT_EQ(stored, 1);
     EXPECT_EQ(StoredNames(*store), std::vector<std::string>{"Wieder"});
-}
-
-// Polls: the upkeep thread's rounds are its own.
-bool WaitFor(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
 }
 
 TEST_F(SqliteFileFault, TheUpkeepNamesAMovedFileUntilItIsBack) {

@@ -14,6 +14,7 @@
 #include "RawClient.h"
 #include "RunningServer.h"
 #include "TForwardingStore.h"
+#include "TGate.h"
 #include "server/listener/THttpServer.h"
 #include "server/store/sqlite/TSqliteStore.h"
 
@@ -21,38 +22,7 @@ using namespace RawClient;
 
 namespace {
 
-// Once closed, holds every read and write of every connection until it opens again.
-class TGate {
-  public:
-    void PassOrWait() {
-        std::unique_lock<std::mutex> hold(Lock);
-        if (!Closed) return;
-        ++Holding;
-        Changed.notify_all();
-        Changed.wait(hold, [this] { return !Closed; });
-        --Holding;
-    }
-    void Close() {
-        const std::lock_guard<std::mutex> hold(Lock);
-        Closed = true;
-    }
-    bool WaitUntilHolding() {
-        std::unique_lock<std::mutex> hold(Lock);
-        return Changed.wait_for(hold, std::chrono::seconds(10), [this] { return Holding > 0; });
-    }
-    void Open() {
-        const std::lock_guard<std::mutex> hold(Lock);
-        Closed = false;
-        Changed.notify_all();
-    }
-
-  private:
-    std::mutex Lock;
-    std::condition_variable Changed;
-    bool Closed = false;
-    int Holding = 0;
-};
-
+// Holds every read and write of every connection while `gate` is closed.
 class TGatedStore : public TForwardingStore {
   public:
     TGatedStore(std::unique_ptr<TScoreStore> inner, TGate& gate)
@@ -103,7 +73,7 @@ TEST(StuckDatabase, HoldsUpNoRequestAndTheGameStillGetsTheLastTable) {
         ASSERT_EQ(Status(Exchange(server.Port(), anna)), 200);
 
         gate.Close();
-        ASSERT_TRUE(gate.WaitUntilHolding()) << "the server never read its table again";
+        ASSERT_TRUE(gate.WaitUntilHeld()) << "the server never read its table again";
 
         // The page, several times, and the list the game sent before: all from what is kept.
         for (int client = 0; client < 4; ++client) {

@@ -3,73 +3,34 @@
 // replace it.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <functional>
 #include <future>
-#include <mutex>
-#include <thread>
 
 #include "ScratchSqlite.h"
 #include "TForwardingStore.h"
+#include "TGate.h"
 #include "TestEntries.h"
+#include "WaitFor.h"
 #include "server/exchange/TEntryWriter.h"
 #include "server/exchange/TGameReply.h"
 #include "server/exchange/TTableKeeper.h"
 
 namespace {
 
-// A connection whose reads of the game's table can be held once they have read: what they
+// A connection whose reads of the game's table wait at `gate` once they have read: what they
 // give back is then older than what was stored meanwhile.
 class TLateStore : public TForwardingStore {
   public:
-    using TForwardingStore::TForwardingStore;
+    TLateStore(std::unique_ptr<TScoreStore> inner, TGate& gate)
+        : TForwardingStore(std::move(inner)), Gate(gate) {}
     bool Best(int count, int64_t from, int64_t until, std::vector<TStoredEntry>& rows) override {
         const bool read = TForwardingStore::Best(count, from, until, rows);
-        std::unique_lock<std::mutex> hold(Lock);
-        if (count != GAME_REPLY_ROWS || !Holding) return read;
-        ++Held;
-        Changed.notify_all();
-        Changed.wait(hold, [this] { return Released > 0 || !Holding; });
-        if (Released > 0) --Released;
+        if (count == GAME_REPLY_ROWS) Gate.PassOrWait();
         return read;
-    }
-    void Hold() {
-        const std::lock_guard<std::mutex> hold(Lock);
-        Holding = true;
-    }
-    bool WaitUntilHeld(int reads) {
-        std::unique_lock<std::mutex> hold(Lock);
-        return Changed.wait_for(hold, std::chrono::seconds(30), [&] { return Held >= reads; });
-    }
-    void ReleaseOne() {
-        const std::lock_guard<std::mutex> hold(Lock);
-        ++Released;
-        Changed.notify_all();
-    }
-    void LetGo() {
-        const std::lock_guard<std::mutex> hold(Lock);
-        Holding = false;
-        Changed.notify_all();
     }
 
   private:
-    std::mutex Lock;
-    std::condition_variable Changed;
-    bool Holding = false;
-    int Held = 0;
-    int Released = 0;
+    TGate& Gate;
 };
-
-// Polls: the keeper's reads are its own thread's.
-bool WaitFor(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 using TableKeeper = ScratchSqlite;
 
@@ -103,21 +64,20 @@ TEST_F(TableKeeper, ChangesMadeElsewhereShowByItsNextRead) {
 TEST_F(TableKeeper, ATableReadBeforeAWriteDoesNotReplaceTheWritersNewerOne) {
     std::unique_ptr<TScoreStore> reading = Open();
     ASSERT_TRUE(reading);
-    auto late = std::make_unique<TLateStore>(std::move(reading));
-    TLateStore& held = *late;
-    TTableKeeper tables(std::move(late));
+    TGate gate;
+    TTableKeeper tables(std::make_unique<TLateStore>(std::move(reading), gate));
     // Whatever fails, the keeper's thread is let go before the keeper waits for it to end.
-    const struct TLetGo {
-        TLateStore& Store;
-        ~TLetGo() { Store.LetGo(); }
-    } letGo{held};
+    const struct TOpenAtTheEnd {
+        TGate& Gate;
+        ~TOpenAtTheEnd() { Gate.Open(); }
+    } openAtTheEnd{gate};
     std::string error;
     ASSERT_TRUE(tables.Start(error)) << error;
     TEntryWriter writer(Open(), &tables);
 
     // The keeper's next read has read the empty table; meanwhile a player's entry is stored.
-    held.Hold();
-    ASSERT_TRUE(held.WaitUntilHeld(1));
+    gate.Close();
+    ASSERT_TRUE(gate.WaitUntilHeld(1));
     std::promise<bool> outcome;
     writer.Submit({Entry("Neu", 200)},
                   [&](bool ok, int, const std::string&) { outcome.set_value(ok); });
@@ -125,9 +85,8 @@ TEST_F(TableKeeper, ATableReadBeforeAWriteDoesNotReplaceTheWritersNewerOne) {
     EXPECT_EQ(Names(tables.GameRows()), std::vector<std::string>{"Neu"});
 
     // The old read comes back; once the keeper is on to its next one, it has taken it in.
-    held.ReleaseOne();
-    const bool next = held.WaitUntilHeld(2);
+    gate.LetOneThrough();
+    ASSERT_TRUE(gate.WaitUntilHeld(2));
     EXPECT_EQ(Names(tables.GameRows()), std::vector<std::string>{"Neu"})
         << "a table read before the write replaced the writer's";
-    EXPECT_TRUE(next);
 }
