@@ -7,10 +7,8 @@
 #include "server/exchange/TGameReply.h"
 #include "server/log/ServerLog.h"
 
-TEntryWriter::TEntryWriter(std::unique_ptr<TScoreStore> connection, TStoreMemory& memory,
-                           TTableKeeper* tables)
-    : Connection(std::move(connection)), Memory(memory), Tables(tables), Thread([this] { Run(); }) {
-}
+TEntryWriter::TEntryWriter(std::unique_ptr<TScoreStore> connection, TTableKeeper* tables)
+    : Connection(std::move(connection)), Tables(tables), Thread([this] { Run(); }) {}
 
 TEntryWriter::~TEntryWriter() {
     {
@@ -24,7 +22,7 @@ TEntryWriter::~TEntryWriter() {
 void TEntryWriter::Submit(const std::vector<TStoredEntry>& entries, TDone done) {
     std::vector<TStoredEntry> unknown;
     for (const TStoredEntry& entry : entries)
-        if (!Memory.Known.Knows(entry)) unknown.push_back(entry);
+        if (!Known.Knows(entry)) unknown.push_back(entry);
     if (unknown.empty()) {
         done(true, 0, "");
         return;
@@ -141,8 +139,7 @@ void TEntryWriter::Write(std::vector<TJob>& jobs) {
 
 void TEntryWriter::Learn(const std::vector<TStoredEntry>& stored) {
     if (stored.empty()) return;
-    for (const TStoredEntry& entry : stored) Memory.Known.Add(entry);
-    Memory.Table.Stored(stored);
+    for (const TStoredEntry& entry : stored) Known.Add(entry);
     if (!Tables) return;
     Tables->PageChanged();
     const bool couldEnter = std::any_of(stored.begin(), stored.end(), [this](const auto& entry) {

@@ -10,8 +10,9 @@
 // after its commit, and its entries are not lost because a player stopped waiting. What can
 // wait is bounded; past it a submission is refused at once.
 //
-// Entries the server's memory knows stored are not handed to the database at all: a
-// submission with nothing new is done at once, on the caller's thread.
+// Entries the writer knows stored (TKnownEntries: those it stored or found stored lately) are not
+// handed to the database at all: a submission with nothing new is done at once, on the
+// caller's thread.
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -22,8 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "server/exchange/TKnownEntries.h"
 #include "server/exchange/TTableKeeper.h"
-#include "server/store/TCachedStore.h"
 #include "server/store/TScoreStore.h"
 
 class TEntryWriter {
@@ -42,10 +43,12 @@ class TEntryWriter {
     // A write that has waited longer than this for the database counts as trouble before it
     // fails.
     static constexpr int SLOW_AFTER_MILLIS = 3000;
+    // The entries known stored: two generations of this many, some 150 bytes each, a few MB
+    // in all.
+    static constexpr size_t KNOWN_ENTRIES = 16384;
 
     // `tables`, when given, learns the game's table after each write that could change it.
-    TEntryWriter(std::unique_ptr<TScoreStore> connection, TStoreMemory& memory,
-                 TTableKeeper* tables = nullptr);
+    explicit TEntryWriter(std::unique_ptr<TScoreStore> connection, TTableKeeper* tables = nullptr);
     // Writes what is still waiting (one more try if the database is failing), then ends the
     // thread; what still cannot be written is failed.
     ~TEntryWriter();
@@ -55,6 +58,8 @@ class TEntryWriter {
     void Submit(const std::vector<TStoredEntry>& entries, TDone done);
     // "" while writes succeed; else why the last one failed, while it is being tried again.
     std::string Trouble() const;
+    // Whether the entry is known stored: a submission of it alone is done at once.
+    bool Knows(const TStoredEntry& entry) { return Known.Knows(entry); }
 
   private:
     struct TJob {
@@ -68,8 +73,8 @@ class TEntryWriter {
     void SetTrouble(const std::string& trouble);
 
     std::unique_ptr<TScoreStore> Connection;
-    TStoreMemory& Memory;
     TTableKeeper* const Tables;
+    TKnownEntries Known{KNOWN_ENTRIES};
     mutable std::mutex Lock;
     std::condition_variable Waiting;
     std::vector<TJob> Queue;

@@ -21,7 +21,6 @@
 #include "server/listener/THttpSession.h"
 #include "server/listener/THttpWorker.h"
 #include "server/log/ServerLog.h"
-#include "server/store/TCachedStore.h"
 #include "server/store/TStoreUpkeep.h"
 
 namespace asio = boost::asio;
@@ -64,7 +63,6 @@ bool IsOutOfFiles(const boost::system::error_code& error) {
 
 struct THttpServer::TImpl {
     std::unique_ptr<TServerShared> Shared;
-    TStoreMemory Memory; // the entries known stored
     // The tables every reply and the page show, read on a connection of its own.
     std::unique_ptr<TTableKeeper> Tables;
     std::vector<std::unique_ptr<THttpWorker>> Workers;
@@ -185,8 +183,7 @@ bool THttpServer::Start(const TServerSettings& requested, const TStoreOpener& op
     if (!reading) return false;
     Impl->Tables = std::make_unique<TTableKeeper>(std::move(reading));
     if (!Impl->Tables->Start(error)) return false;
-    Impl->Writer =
-        std::make_unique<TEntryWriter>(std::move(writing), Impl->Memory, Impl->Tables.get());
+    Impl->Writer = std::make_unique<TEntryWriter>(std::move(writing), Impl->Tables.get());
     Impl->Shared->StoreTrouble = [impl = Impl.get()] {
         // The file itself first: while it is not the one opened, nothing else matters.
         const std::string file = impl->Upkeep ? impl->Upkeep->Trouble() : "";

@@ -15,7 +15,6 @@
 #include <boost/beast/http/write.hpp>
 
 #include "server/exchange/TEntryWriter.h"
-#include "server/exchange/TGameReply.h"
 #include "server/listener/ClientAddress.h"
 #include "server/listener/ReplyHeaders.h"
 #include "server/log/LogText.h"
@@ -73,22 +72,6 @@ std::string ShapeFault(const http::request<http::string_body>& message) {
     if (message.version() >= 11 && message.find(http::field::host) == message.end())
         return "no Host";
     return "";
-}
-
-// What --fixed-reply answers the game's POST: a table of ten rows of the usual length, made
-// once; the store is never asked.
-const TWebAnswer& FixedGameAnswer() {
-    static const TWebAnswer answer = [] {
-        std::vector<TStoredEntry> rows(GAME_REPLY_ROWS);
-        for (size_t at = 0; at < rows.size(); ++at) {
-            rows[at].Name = "Rentier " + std::to_string(at + 1);
-            rows[at].Score = 10000 - int(at) * 100;
-        }
-        TWebAnswer fixed;
-        fixed.Body = TGameReply::Body(rows, GAME_REPLY_MAX_BYTES);
-        return fixed;
-    }();
-    return answer;
 }
 
 } // namespace
@@ -366,24 +349,16 @@ void THttpSession::OnRead(beast::error_code error) {
     }
     const TWebRequest request = Request();
     Client = request.Client;
-    const bool gamePath = request.Path == GAME_PATH;
-    if (gamePath && request.Method == "POST" && !Worker.Shared.Settings.FixedReply) {
+    const TSite site{{Worker.Tables, Worker.Shared.StoreTrouble},
+                     Worker.Shared.Game.get(),
+                     Worker.Shared.PageLimit,
+                     Worker.Shared.Settings.FixedReply};
+    const TRouting routing = Route(request, site, int64_t(std::time(nullptr)), SteadyMillis());
+    if (routing.ToExchange) {
         AnswerGame(request);
         return;
     }
-    if (gamePath && Worker.Shared.Settings.FixedReply) {
-        Send(FixedGameAnswer(), request.Method, request.Path);
-        return;
-    }
-    // The game's POST has its own limit; everything else, pages and the browser game's
-    // files, this one, so that nobody can keep the server busy with them alone.
-    if (!Worker.Shared.PageLimit.Allow(request.Client, SteadyMillis())) {
-        Send(Refusal(429, "rate limit"), request.Method, request.Path);
-        return;
-    }
-    const TPageSource page{Worker.Tables, Worker.Shared.StoreTrouble};
-    Send(Route(request, page, Worker.Shared.Game.get(), int64_t(std::time(nullptr))),
-         request.Method, request.Path);
+    Send(routing.Answer, request.Method, request.Path);
 }
 
 void THttpSession::AnswerTurnedAway(beast::error_code error) {

@@ -57,11 +57,14 @@ class THttpSession : public std::enable_shared_from_this<THttpSession> {
     // header line, which the parser would quietly join, and reads the rest.
     void OnHead(boost::beast::error_code error, size_t size);
     void ReadHead();
+    // The request has been read, or not: what HTTP itself refuses (too large, too slow,
+    // malformed, a shape a proxy could read otherwise) is refused here; what a request that
+    // is whole gets is the router's (WebRoutes).
     void OnRead(boost::beast::error_code error);
     // A turned-away request: the game's POST gets 503 with the last good table, the rest 503.
     void AnswerTurnedAway(boost::beast::error_code error);
-    // The game's POST: judged here, its new entries stored by the server's writer, answered
-    // back on this session's thread when they are.
+    // The game's POST, as the router hands it over: judged by the exchange, its new entries
+    // stored by the server's writer, answered back on this session's thread when they are.
     void AnswerGame(const TWebRequest& request);
     void OnStored(bool ok, int stored, const std::string& error);
     TWebRequest Request() const;

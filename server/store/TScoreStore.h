@@ -26,15 +26,13 @@ class TScoreStore {
   public:
     virtual ~TScoreStore() = default;
 
-    // Stores each entry that is not stored yet (the same name, score, timestamp and both
-    // game identifiers); `stored` says how many were new. False on a database failure, with
-    // nothing stored and LastError saying why.
-    virtual bool Store(const std::vector<TStoredEntry>& entries, int& stored) = 0;
-    // Stores several submissions' entries as Store does, `stored[i]` for `lists[i]`, or -1
-    // where that list failed. False when any failed. A store that can writes them all in one
-    // transaction; this one stores each list on its own.
+    // The one write: stores each entry of several submissions' lists that is not stored yet
+    // (the same name, score, timestamp and both game identifiers; an entry in two lists
+    // counts in the first). `stored[i]` says how many of `lists[i]` were new, or is -1 where
+    // that list failed, none of it stored. False when any failed, with LastError saying why.
+    // A store writes the lists in as few transactions as it can.
     virtual bool StoreLists(const std::vector<std::vector<TStoredEntry>>& lists,
-                            std::vector<int>& stored);
+                            std::vector<int>& stored) = 0;
     // The best `count` entries that are not hidden and whose Timestamp lies in [from, until),
     // highest score first; among equal scores the one stored first comes first.
     virtual bool Best(int count, int64_t from, int64_t until, std::vector<TStoredEntry>& rows) = 0;

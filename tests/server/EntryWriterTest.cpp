@@ -6,34 +6,21 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <filesystem>
 #include <mutex>
-#include <unistd.h>
 
+#include "ScratchSqlite.h"
+#include "TForwardingStore.h"
+#include "TestEntries.h"
 #include "server/exchange/TEntryWriter.h"
 #include "server/store/sqlite/TSqliteStore.h"
 
 namespace {
 
-TStoredEntry Entry(const std::string& name, int32_t score) {
-    TStoredEntry entry;
-    entry.Name = name;
-    entry.Score = score;
-    entry.Timestamp = 1765800000;
-    entry.UID1 = 1;
-    entry.UID2 = 2;
-    entry.Checksum = 3;
-    return entry;
-}
-
 // An SQLite connection that holds each write until the test lets it go, and records the
 // lists it was given each time.
-class THeldStore : public TScoreStore {
+class THeldStore : public TForwardingStore {
   public:
-    explicit THeldStore(std::unique_ptr<TScoreStore> inner) : Inner(std::move(inner)) {}
-    bool Store(const std::vector<TStoredEntry>& entries, int& stored) override {
-        return Inner->Store(entries, stored);
-    }
+    explicit THeldStore(std::unique_ptr<TScoreStore> inner) : TForwardingStore(std::move(inner)) {}
     bool StoreLists(const std::vector<std::vector<TStoredEntry>>& lists,
                     std::vector<int>& stored) override {
         std::unique_lock<std::mutex> hold(Lock);
@@ -47,16 +34,11 @@ class THeldStore : public TScoreStore {
             stored.assign(lists.size(), -1);
             return false;
         }
-        return Inner->StoreLists(lists, stored);
+        return TForwardingStore::StoreLists(lists, stored);
     }
-    bool Best(int count, int64_t from, int64_t until, std::vector<TStoredEntry>& rows) override {
-        return Inner->Best(count, from, until, rows);
+    std::string LastError() const override {
+        return Failing ? "disk on fire" : TForwardingStore::LastError();
     }
-    bool SetHidden(int64_t id, bool hidden, bool& found) override {
-        return Inner->SetHidden(id, hidden, found);
-    }
-    bool All(std::vector<TStoredEntry>& rows) override { return Inner->All(rows); }
-    std::string LastError() const override { return Failing ? "disk on fire" : Inner->LastError(); }
 
     void Fail(bool failing) {
         const std::lock_guard<std::mutex> hold(Lock);
@@ -83,9 +65,6 @@ class THeldStore : public TScoreStore {
     int Released = 0;
     int Failed = 0;
     std::atomic<bool> Failing{false};
-
-  private:
-    std::unique_ptr<TScoreStore> Inner;
 };
 
 struct TOutcome {
@@ -95,23 +74,20 @@ struct TOutcome {
     bool Done = false;
 };
 
-class EntryWriter : public testing::Test {
+class EntryWriter : public ScratchSqlite {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/glitzerpost-writer-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        Directory = pattern;
-        std::string error;
-        auto inner = OpenSqliteStore(Directory + "/scores.sqlite", error);
-        ASSERT_TRUE(inner) << error;
+        ASSERT_NO_FATAL_FAILURE(ScratchSqlite::SetUp());
+        auto inner = Open();
+        ASSERT_TRUE(inner);
         auto held = std::make_unique<THeldStore>(std::move(inner));
         Held = held.get();
-        Writer = std::make_unique<TEntryWriter>(std::move(held), Memory);
+        Writer = std::make_unique<TEntryWriter>(std::move(held));
     }
     void TearDown() override {
         if (Held) Held->Release(1000);
         Writer.reset();
-        std::filesystem::remove_all(Directory);
+        ScratchSqlite::TearDown();
     }
     void Submit(const std::vector<TStoredEntry>& entries, TOutcome& outcome) {
         Writer->Submit(entries, [this, &outcome](bool ok, int stored, const std::string& error) {
@@ -125,8 +101,6 @@ class EntryWriter : public testing::Test {
         OutcomeChanged.wait(hold, [&] { return outcome.Done; });
     }
 
-    std::string Directory;
-    TStoreMemory Memory;
     THeldStore* Held = nullptr;
     std::unique_ptr<TEntryWriter> Writer;
     std::mutex OutcomeLock;
@@ -168,7 +142,7 @@ TEST_F(EntryWriter, AFailedWriteIsTriedAgainUntilItStoresAndTheSubmissionIsToldO
         const std::lock_guard<std::mutex> hold(OutcomeLock);
         EXPECT_FALSE(outcome.Done) << "told before its entries were stored";
     }
-    EXPECT_FALSE(Memory.Known.Knows(Entry("Anna", 500)));
+    EXPECT_FALSE(Writer->Knows(Entry("Anna", 500)));
     EXPECT_EQ(Writer->Trouble(), "disk on fire");
 
     // The database works again: the same submission is stored, without being sent again.
@@ -177,7 +151,7 @@ TEST_F(EntryWriter, AFailedWriteIsTriedAgainUntilItStoresAndTheSubmissionIsToldO
     WaitFor(outcome);
     EXPECT_TRUE(outcome.Ok);
     EXPECT_EQ(outcome.Stored, 1);
-    EXPECT_TRUE(Memory.Known.Knows(Entry("Anna", 500)));
+    EXPECT_TRUE(Writer->Knows(Entry("Anna", 500)));
     EXPECT_EQ(Writer->Trouble(), "");
 }
 
@@ -222,9 +196,8 @@ TEST_F(EntryWriter, WritesWhatIsWaitingBeforeItEnds) {
     Held = nullptr; // it went with the writer
     EXPECT_TRUE(waiting.Done);
     EXPECT_EQ(waiting.Stored, 1);
-    std::string error;
-    auto store = OpenSqliteStore(Directory + "/scores.sqlite", error);
-    ASSERT_TRUE(store) << error;
+    auto store = Open();
+    ASSERT_TRUE(store);
     std::vector<TStoredEntry> rows;
     ASSERT_TRUE(store->All(rows));
     EXPECT_EQ(rows.size(), 2u);

@@ -67,11 +67,16 @@ TEST(HttpShapes, RefusesRequestsAProxyCouldReadOtherwise) {
 TEST(HttpShapes, AMethodAPageDoesNotTakeIsRefusedWithoutMakingThePage) {
     // Making the page asks whether the tables are up to date: counted, that is each page made.
     TTableKeeper tables(nullptr);
+    TRateLimit unlimited(1000000);
     int made = 0;
-    const TPageSource page{tables, [&made] {
-                               ++made;
-                               return std::string();
-                           }};
+    const TSite site{{tables,
+                      [&made] {
+                          ++made;
+                          return std::string();
+                      }},
+                     nullptr,
+                     unlimited,
+                     false};
     struct TCase {
         const char* Method;
         const char* Path;
@@ -86,7 +91,7 @@ TEST(HttpShapes, AMethodAPageDoesNotTakeIsRefusedWithoutMakingThePage) {
         TWebRequest request;
         request.Method = one.Method;
         request.Path = one.Path;
-        const TWebAnswer answer = Route(request, page, nullptr, 1767225600);
+        const TWebAnswer answer = Route(request, site, 1767225600, 0).Answer;
         EXPECT_EQ(answer.Status, one.Status) << one.Method << " " << one.Path;
         if (one.Status == 405) {
             EXPECT_EQ(answer.Allow, "GET, HEAD") << one.Method << " " << one.Path;
@@ -96,7 +101,7 @@ TEST(HttpShapes, AMethodAPageDoesNotTakeIsRefusedWithoutMakingThePage) {
     TWebRequest get;
     get.Method = "GET";
     get.Path = "/";
-    EXPECT_EQ(Route(get, page, nullptr, 1767225600).Status, 200);
+    EXPECT_EQ(Route(get, site, 1767225600, 0).Answer.Status, 200);
     EXPECT_EQ(made, 1) << "the count does not see a page made";
 }
 

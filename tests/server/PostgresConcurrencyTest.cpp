@@ -39,7 +39,7 @@ TEST_F(PostgresConcurrency, TwoConnectionsStoringTheSameEntriesStoreEachOnce) {
                     list.begin() + static_cast<std::ptrdiff_t>(start),
                     list.begin() + static_cast<std::ptrdiff_t>(start + batch));
                 int stored = 0;
-                ok = store.Store(part, stored);
+                ok = StoreList(store, part, stored);
                 if (!ok) error = store.LastError();
                 count += stored;
             }

@@ -73,7 +73,8 @@ TEST(PostgresConnection, AUrlsOwnEncodingCannotGarbleNames) {
     const auto store = OpenPostgresStore(url, error);
     ASSERT_TRUE(store) << error;
     int stored = 0;
-    ASSERT_TRUE(store->Store({Entry("J\xC3\xBCrgen \xC2\xAC", 1)}, stored)) << store->LastError();
+    ASSERT_TRUE(StoreList(*store, {Entry("J\xC3\xBCrgen \xC2\xAC", 1)}, stored))
+        << store->LastError();
     std::vector<TStoredEntry> rows;
     ASSERT_TRUE(store->All(rows));
     ASSERT_EQ(rows.size(), 1u);
@@ -86,7 +87,7 @@ TEST_F(PostgresRestart, TheStoreFindsTheDatabaseAgainWithItsEntries) {
     const auto store = Open();
     ASSERT_TRUE(store);
     int stored = 0;
-    ASSERT_TRUE(store->Store({Entry("vor dem Neustart", 100)}, stored));
+    ASSERT_TRUE(StoreList(*store, {Entry("vor dem Neustart", 100)}, stored));
     {
         TServerBackUp up;
         ASSERT_TRUE(TPostgresCluster::Shared().Down());
@@ -97,7 +98,7 @@ TEST_F(PostgresRestart, TheStoreFindsTheDatabaseAgainWithItsEntries) {
         << store->LastError();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].Name, "vor dem Neustart");
-    ASSERT_TRUE(store->Store({Entry("danach", 90)}, stored)) << store->LastError();
+    ASSERT_TRUE(StoreList(*store, {Entry("danach", 90)}, stored)) << store->LastError();
     EXPECT_EQ(stored, 1);
 }
 
@@ -105,12 +106,12 @@ TEST_F(PostgresRestart, ACallWhileTheDatabaseIsDownFailsAndTheNextOneWorks) {
     const auto store = Open();
     ASSERT_TRUE(store);
     int stored = 0;
-    ASSERT_TRUE(store->Store({Entry("Anna", 100)}, stored));
+    ASSERT_TRUE(StoreList(*store, {Entry("Anna", 100)}, stored));
     std::vector<TStoredEntry> rows;
     {
         TServerBackUp up;
         ASSERT_TRUE(TPostgresCluster::Shared().Down());
-        EXPECT_FALSE(store->Store({Entry("Bernd", 90)}, stored));
+        EXPECT_FALSE(StoreList(*store, {Entry("Bernd", 90)}, stored));
         EXPECT_EQ(stored, 0);
         EXPECT_FALSE(store->All(rows));
         EXPECT_THAT(store->LastError(), HasSubstr("cannot connect again"));

@@ -21,7 +21,7 @@ TEST_F(PostgresSchema, IsMadeOnAnEmptyDatabaseAndLeftAloneOnTheNextOpen) {
         const auto store = Open();
         ASSERT_TRUE(store);
         int stored = 0;
-        ASSERT_TRUE(store->Store({Entry("Anna", 100)}, stored)) << store->LastError();
+        ASSERT_TRUE(StoreList(*store, {Entry("Anna", 100)}, stored)) << store->LastError();
         madeTables =
             Query("SELECT 'entries'::regclass::oid || ' ' || "
                   "'schema_version'::regclass::oid || ' ' || 'entries_best'::regclass::oid");

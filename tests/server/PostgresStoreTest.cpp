@@ -14,12 +14,6 @@ using ::testing::ElementsAre;
 
 namespace {
 
-std::vector<std::string> Names(const std::vector<TStoredEntry>& rows) {
-    std::vector<std::string> names;
-    for (const TStoredEntry& row : rows) names.push_back(row.Name);
-    return names;
-}
-
 // The name of every code the game can send, 1 to 255, as UTF-8.
 std::string EveryCode() {
     std::string name;
@@ -56,7 +50,7 @@ TEST_F(PostgresStore, NamesComeBackExactlyAsTheyWereSent) {
     const auto store = Open();
     ASSERT_TRUE(store);
     int stored = 0;
-    ASSERT_TRUE(store->Store(entries, stored)) << store->LastError();
+    ASSERT_TRUE(StoreList(*store, entries, stored)) << store->LastError();
     EXPECT_EQ(stored, static_cast<int>(names.size()));
 
     std::vector<TStoredEntry> rows;
@@ -90,12 +84,12 @@ TEST_F(PostgresStore, AnEntryIsNewWhenAnyOfItsFiveKeysDiffers) {
         const auto store = Open();
         ASSERT_TRUE(store);
         int stored = 0;
-        ASSERT_TRUE(store->Store({first}, stored)) << store->LastError();
+        ASSERT_TRUE(StoreList(*store, {first}, stored)) << store->LastError();
         ASSERT_EQ(stored, 1);
-        ASSERT_TRUE(store->Store({c.Sent}, stored)) << store->LastError();
+        ASSERT_TRUE(StoreList(*store, {c.Sent}, stored)) << store->LastError();
         EXPECT_EQ(stored, c.New);
         // Twice in one batch is once.
-        ASSERT_TRUE(store->Store({c.Sent, c.Sent}, stored)) << store->LastError();
+        ASSERT_TRUE(StoreList(*store, {c.Sent, c.Sent}, stored)) << store->LastError();
         EXPECT_EQ(stored, 0);
         std::vector<TStoredEntry> rows;
         ASSERT_TRUE(store->All(rows));
@@ -112,7 +106,7 @@ TEST(PostgresStoreFields, EveryFieldKeepsItsWholeRange) {
     const auto store = FreshPostgresStore();
     ASSERT_TRUE(store);
     int stored = 0;
-    ASSERT_TRUE(store->Store(entries, stored)) << store->LastError();
+    ASSERT_TRUE(StoreList(*store, entries, stored)) << store->LastError();
     std::vector<TStoredEntry> rows;
     ASSERT_TRUE(store->Best(10, std::numeric_limits<int64_t>::min(),
                             std::numeric_limits<int64_t>::max(), rows))
@@ -135,9 +129,9 @@ TEST_F(PostgresStore, TheBestComeByScoreThenByWhenStoredWithinTheirTime) {
     ASSERT_TRUE(store);
     int stored = 0;
     // Stored in two calls: among the equal scores, the order of storing counts.
-    ASSERT_TRUE(store->Store({Entry("B", 200, 1000), Entry("A", 300, 1001)}, stored));
-    ASSERT_TRUE(
-        store->Store({Entry("C", 200, 999), Entry("D", 100, 2000), Entry("E", 200, 1500)}, stored));
+    ASSERT_TRUE(StoreList(*store, {Entry("B", 200, 1000), Entry("A", 300, 1001)}, stored));
+    ASSERT_TRUE(StoreList(
+        *store, {Entry("C", 200, 999), Entry("D", 100, 2000), Entry("E", 200, 1500)}, stored));
     const struct {
         const char* Why;
         int Count;
@@ -167,7 +161,7 @@ TEST_F(PostgresStore, AHiddenEntryLeavesTheBestButNotTheOperatorsList) {
     const auto store = Open();
     ASSERT_TRUE(store);
     int stored = 0;
-    ASSERT_TRUE(store->Store({Entry("A", 300), Entry("B", 200), Entry("C", 100)}, stored));
+    ASSERT_TRUE(StoreList(*store, {Entry("A", 300), Entry("B", 200), Entry("C", 100)}, stored));
     std::vector<TStoredEntry> rows;
     ASSERT_TRUE(store->All(rows));
     ASSERT_EQ(rows.size(), 3u);
@@ -199,11 +193,11 @@ TEST_F(PostgresStore, ABatchThatFailsStoresNothingAndTheStoreGoesOn) {
     int stored = 7;
     // A byte that is no UTF-8 gets past no UTF-8 database: the second entry fails after the
     // first went in, and takes it back with it.
-    EXPECT_FALSE(store->Store({Entry("Anna", 100), Entry("Bad \xFF byte", 90)}, stored));
+    EXPECT_FALSE(StoreList(*store, {Entry("Anna", 100), Entry("Bad \xFF byte", 90)}, stored));
     EXPECT_EQ(stored, 0);
     EXPECT_THAT(store->LastError(), ::testing::HasSubstr("UTF8"));
     EXPECT_THAT(Query("SELECT count(*) FROM entries"), ElementsAre("0"));
 
-    ASSERT_TRUE(store->Store({Entry("Anna", 100)}, stored)) << store->LastError();
+    ASSERT_TRUE(StoreList(*store, {Entry("Anna", 100)}, stored)) << store->LastError();
     EXPECT_EQ(stored, 1);
 }

@@ -29,15 +29,3 @@ std::unique_ptr<TScoreStore> FreshPostgresStore() {
 std::vector<std::string> PostgresTest::Query(const std::string& sql) const {
     return TPostgresCluster::Query(Url, sql);
 }
-
-TStoredEntry Entry(const std::string& name, int32_t score, int32_t timestamp, int32_t uid1,
-                   int32_t uid2, int32_t checksum) {
-    TStoredEntry entry;
-    entry.Name = name;
-    entry.Score = score;
-    entry.Timestamp = timestamp;
-    entry.UID1 = uid1;
-    entry.UID2 = uid2;
-    entry.Checksum = checksum;
-    return entry;
-}

@@ -1,6 +1,6 @@
 #pragma once
 // The fixture of the PostgreSQL store's tests: each test gets a fresh, empty database of the
-// program's scratch cluster. And entries written as one line each.
+// program's scratch cluster.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TestEntries.h"
 #include "server/store/TScoreStore.h"
 
 class PostgresTest : public ::testing::Test {
@@ -24,6 +25,3 @@ class PostgresTest : public ::testing::Test {
 // A store on a new, empty database of the program's cluster: the factory for a suite shared
 // by every kind of store. Null, with the test failed, when it cannot be opened.
 std::unique_ptr<TScoreStore> FreshPostgresStore();
-
-TStoredEntry Entry(const std::string& name, int32_t score, int32_t timestamp = 1700000000,
-                   int32_t uid1 = 1, int32_t uid2 = 2, int32_t checksum = 0);

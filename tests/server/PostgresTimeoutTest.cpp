@@ -85,7 +85,7 @@ const std::vector<TCall> CALLS = {
     {"storing",
      [](TScoreStore& store) {
          int stored = 0;
-         return store.Store({Entry("Bernd", 90)}, stored);
+         return StoreList(store, {Entry("Bernd", 90)}, stored);
      }},
     {"hiding",
      [](TScoreStore& store) {
@@ -102,7 +102,7 @@ class PostgresTimeout : public PostgresTest {
         EXPECT_TRUE(store) << error;
         int stored = 0;
         if (store) {
-            EXPECT_TRUE(store->Store({Entry("Anna", 100)}, stored)) << store->LastError();
+            EXPECT_TRUE(StoreList(*store, {Entry("Anna", 100)}, stored)) << store->LastError();
         }
         return store;
     }
@@ -114,8 +114,8 @@ class PostgresTimeout : public PostgresTest {
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].Name, "Anna");
         int stored = 0;
-        ASSERT_TRUE(store.Store({Entry("Bernd", 90)}, stored)) << store.LastError();
-        // Nothing of the failed Store stayed behind.
+        ASSERT_TRUE(StoreList(store, {Entry("Bernd", 90)}, stored)) << store.LastError();
+        // Nothing of the failed write stayed behind.
         EXPECT_EQ(stored, 1);
         EXPECT_THAT(Query("SELECT name FROM entries ORDER BY id"), ElementsAre("Anna", "Bernd"));
     }

@@ -3,35 +3,18 @@
 // request longer.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 
+#include "ScratchSqlite.h"
+#include "TestEntries.h"
 #include "server/OpenScoreStore.h"
 #include "server/store/TScoreStore.h"
 
 using std::chrono::milliseconds;
 
-namespace {
-
-class SqliteBusy : public testing::Test {
-  protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/glitzerpost-busy-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        Directory = pattern;
-        Path = Directory + "/scores.sqlite";
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(Directory, ignored);
-    }
-
-    std::string Directory, Path;
-};
-
-} // namespace
+using SqliteBusy = ScratchSqlite;
 
 TEST_F(SqliteBusy, AStoreWaitsForAnotherWriterAsLongAsItsTimeOutThenFails) {
     for (const int timeoutMillis : {300, 1200}) {
@@ -45,12 +28,10 @@ TEST_F(SqliteBusy, AStoreWaitsForAnotherWriterAsLongAsItsTimeOutThenFails) {
         sqlite3* other = nullptr;
         ASSERT_EQ(sqlite3_open(Path.c_str(), &other), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-        TStoredEntry entry;
-        entry.Name = "Anna";
-        entry.Score = 100;
+        const TStoredEntry entry = Entry("Anna", 100);
         int stored = 0;
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(store->Store({entry}, stored));
+        EXPECT_FALSE(StoreList(*store, {entry}, stored));
         const auto took = std::chrono::steady_clock::now() - start;
         // SQLite's own sleeps end near the time-out; the margins are for a loaded machine.
         EXPECT_GE(took, milliseconds(timeoutMillis * 8 / 10));
@@ -59,7 +40,7 @@ TEST_F(SqliteBusy, AStoreWaitsForAnotherWriterAsLongAsItsTimeOutThenFails) {
 
         sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(other);
-        EXPECT_TRUE(store->Store({entry}, stored)) << store->LastError();
+        EXPECT_TRUE(StoreList(*store, {entry}, stored)) << store->LastError();
         EXPECT_EQ(stored, 1);
     }
 }

@@ -17,6 +17,9 @@
 #include <thread>
 #include <unistd.h>
 
+#include "ScratchSqlite.h"
+#include "TestEntries.h"
+#include "WaitFor.h"
 #include "server/store/TStoreUpkeep.h"
 #include "server/store/sqlite/TSqliteStore.h"
 
@@ -49,52 +52,19 @@ int AsOrdinaryUser(const std::string& directory, const std::function<TRun()>& bo
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TStoredEntry Entry(const std::string& name, int32_t score) {
-    TStoredEntry entry;
-    entry.Name = name;
-    entry.Score = score;
-    entry.Timestamp = 1765800000 + score;
-    entry.UID1 = 7;
-    entry.UID2 = 9;
-    return entry;
-}
-
 // Said in the child, which has no test framework of its own to report to.
 TRun Fails(const std::string& what) {
     std::fprintf(stderr, "in the child: %s\n", what.c_str());
     return FAILED;
 }
 
-class SqliteFileFault : public testing::Test {
+class SqliteFileFault : public ScratchSqlite {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/glitzerpost-filefault-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        Directory = pattern;
-        Path = Directory + "/scores.sqlite";
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(Directory, ignored);
-    }
-
-    std::unique_ptr<TSqliteStore> Open(const std::string& path) {
-        std::string error;
-        std::unique_ptr<TSqliteStore> store = TSqliteStore::Open(path, error);
-        EXPECT_TRUE(store) << error;
-        return store;
-    }
-
-    static std::vector<std::string> Names(TScoreStore& store) {
+    static std::vector<std::string> StoredNames(TScoreStore& store) {
         std::vector<TStoredEntry> rows;
         EXPECT_TRUE(store.All(rows)) << store.LastError();
-        std::vector<std::string> names;
-        for (const TStoredEntry& row : rows) names.push_back(row.Name);
-        return names;
+        return Names(rows);
     }
-
-    std::string Directory;
-    std::string Path;
 };
 
 TEST_F(SqliteFileFault, AReadOnlyFileIsReadRefusedForWritingAndWrittenOnceItsModeIsMended) {
@@ -111,7 +81,7 @@ TEST_F(SqliteFileFault, AReadOnlyFileIsReadRefusedForWritingAndWrittenOnceItsMod
         {
             std::unique_ptr<TSqliteStore> store = TSqliteStore::Open(file, error);
             int stored = 0;
-            if (!store || !store->Store({Entry("Vorher", 100)}, stored) || stored != 1)
+            if (!store || !StoreList(*store, {Entry("Vorher", 100)}, stored) || stored != 1)
                 return Fails("cannot make the database: " + error);
         }
         if (chmod(file, 0444) != 0) return Fails("chmod 444");
@@ -134,8 +104,6 @@ TEST_F(SqliteFileFault, AReadOnlyFileIsReadRefusedForWritingAndWrittenOnceItsMod
         }
         int stored = 0;
         std::vector<int> storedLists;
-        if (store->Store({Entry("Neu", 200)}, stored))
-            return Fails("Store succeeds on a read-only file");
         if (store->StoreLists({{Entry("Neu", 200)}}, storedLists) || storedLists != std::vector{-1})
             return Fails("StoreLists succeeds on a read-only file");
         if (store->LastError().find("readonly") == std::string::npos)
@@ -147,7 +115,7 @@ TEST_F(SqliteFileFault, AReadOnlyFileIsReadRefusedForWritingAndWrittenOnceItsMod
             storedLists != std::vector{1, 1}) {
             return Fails("no write after the mode is mended: " + store->LastError());
         }
-        if (!store->Store({Entry("Zuletzt", 400)}, stored) || stored != 1)
+        if (!StoreList(*store, {Entry("Zuletzt", 400)}, stored) || stored != 1)
             return Fails("the next write fails: " + store->LastError());
         if (!store->CheckWritable(why)) return Fails("still not writable: " + why);
         if (!store->All(rows) || rows.size() != 4) return Fails("not all four entries are kept");
@@ -175,7 +143,7 @@ TEST_F(SqliteFileFault, AFileMovedOrReplacedUnderTheStoreTakesNoEntries) {
              {
                  std::unique_ptr<TSqliteStore> store = Open(other);
                  int stored = 0;
-                 ASSERT_TRUE(store && store->Store({Entry("Fremd", 1)}, stored));
+                 ASSERT_TRUE(store && StoreList(*store, {Entry("Fremd", 1)}, stored));
              }
              ASSERT_EQ(std::rename(path.c_str(), aside.c_str()), 0);
              ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
@@ -195,7 +163,7 @@ TEST_F(SqliteFileFault, AFileMovedOrReplacedUnderTheStoreTakesNoEntries) {
         std::unique_ptr<TSqliteStore> store = Open(Path);
         ASSERT_TRUE(store);
         int stored = 0;
-        ASSERT_TRUE(store->Store({Entry("Vorher", 100)}, stored)) << store->LastError();
+        ASSERT_TRUE(StoreList(*store, {Entry("Vorher", 100)}, stored)) << store->LastError();
         c.Change(Path, Directory + "/aside.sqlite");
         if (HasFatalFailure()) return;
 
@@ -203,7 +171,7 @@ TEST_F(SqliteFileFault, AFileMovedOrReplacedUnderTheStoreTakesNoEntries) {
                                  " is no longer the one this server opened (moved, replaced or "
                                  "removed); entries are not stored until the server is "
                                  "restarted on it";
-        EXPECT_FALSE(store->Store({Entry("Verloren", 200)}, stored));
+        EXPECT_FALSE(StoreList(*store, {Entry("Verloren", 200)}, stored));
         EXPECT_EQ(stored, 0);
         EXPECT_EQ(store->LastError(), told);
         std::vector<int> storedLists;
@@ -215,7 +183,7 @@ TEST_F(SqliteFileFault, AFileMovedOrReplacedUnderTheStoreTakesNoEntries) {
         EXPECT_FALSE(store->SetHidden(1, true, found));
         EXPECT_FALSE(found);
         // Rolled back: not even the file the store still holds has them.
-        EXPECT_EQ(Names(*store), std::vector<std::string>{"Vorher"});
+        EXPECT_EQ(StoredNames(*store), std::vector<std::string>{"Vorher"});
     }
 }
 
@@ -225,21 +193,11 @@ TEST_F(SqliteFileFault, AFileMovedBackTakesEntriesAgain) {
     const std::string aside = Directory + "/aside.sqlite";
     ASSERT_EQ(std::rename(Path.c_str(), aside.c_str()), 0);
     int stored = 0;
-    EXPECT_FALSE(store->Store({Entry("Verloren", 200)}, stored));
+    EXPECT_FALSE(StoreList(*store, {Entry("Verloren", 200)}, stored));
     ASSERT_EQ(std::rename(aside.c_str(), Path.c_str()), 0);
-    EXPECT_TRUE(store->Store({Entry("Wieder", 300)}, stored)) << store->LastError();
+    EXPECT_TRUE(StoreList(*store, {Entry("Wieder", 300)}, stored)) << store->LastError();
     EXPECT_EQ(stored, 1);
-    EXPECT_EQ(Names(*store), std::vector<std::string>{"Wieder"});
-}
-
-// Polls: the upkeep thread's rounds are its own.
-bool WaitFor(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    EXPECT_EQ(StoredNames(*store), std::vector<std::string>{"Wieder"});
 }
 
 TEST_F(SqliteFileFault, TheUpkeepNamesAMovedFileUntilItIsBack) {

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include "StoreContract.h"
-#include "server/store/TCachedStore.h"
 #include "server/store/sqlite/TSqliteStore.h"
 
 namespace {
@@ -58,26 +57,7 @@ std::unique_ptr<TStoreBackend> MakeSqliteBackend() {
     return std::make_unique<TSqliteBackend>();
 }
 
-// As the server opens it: every connection behind the memory all its threads share.
-class TCachedSqliteBackend : public TSqliteBackend {
-  public:
-    std::unique_ptr<TScoreStore> Open(std::string& error) override {
-        std::unique_ptr<TScoreStore> connection = TSqliteBackend::Open(error);
-        if (!connection) return nullptr;
-        return std::make_unique<TCachedStore>(std::move(connection), Memory);
-    }
-
-  private:
-    TStoreMemory Memory;
-};
-
-std::unique_ptr<TStoreBackend> MakeCachedSqliteBackend() {
-    return std::make_unique<TCachedSqliteBackend>();
-}
-
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, StoreContract,
-                         testing::Values(TStoreKind{"SQLite", &MakeSqliteBackend},
-                                         TStoreKind{"CachedSQLite", &MakeCachedSqliteBackend}),
-                         StoreKindName);
+                         testing::Values(TStoreKind{"SQLite", &MakeSqliteBackend}), StoreKindName);

@@ -1,28 +1,11 @@
 // What every store must do: the questions the server asks and the answers it relies on.
 #include "StoreContract.h"
+#include "TestEntries.h"
 
 #include <climits>
 #include <vector>
 
 namespace {
-
-TStoredEntry Entry(const std::string& name, int32_t score, int32_t timestamp = 1765800000,
-                   int32_t uid1 = 1000, int32_t uid2 = 2000) {
-    TStoredEntry entry;
-    entry.Name = name;
-    entry.Score = score;
-    entry.Timestamp = timestamp;
-    entry.UID1 = uid1;
-    entry.UID2 = uid2;
-    entry.Checksum = score ^ timestamp;
-    return entry;
-}
-
-std::vector<std::string> Names(const std::vector<TStoredEntry>& rows) {
-    std::vector<std::string> names;
-    for (const TStoredEntry& row : rows) names.push_back(row.Name);
-    return names;
-}
 
 constexpr int64_t ALL_TIME_FROM = INT64_MIN;
 constexpr int64_t ALL_TIME_UNTIL = INT64_MAX;
@@ -49,7 +32,7 @@ TEST_P(StoreContract, KeepsEveryFieldOfAStoredEntry) {
     edge.Checksum = INT32_MIN;
     const std::vector<TStoredEntry> entries = {Entry("J\u00E4ger \u00AC\u00FF", 4711), edge};
     int stored = -1;
-    ASSERT_TRUE(Store().Store(entries, stored)) << Store().LastError();
+    ASSERT_TRUE(StoreList(Store(), entries, stored)) << Store().LastError();
     EXPECT_EQ(stored, 2);
 
     std::vector<TStoredEntry> rows;
@@ -70,31 +53,32 @@ TEST_P(StoreContract, KeepsEveryFieldOfAStoredEntry) {
 TEST_P(StoreContract, StoresAnEntryOnlyOnce) {
     // The game sends its whole list every time.
     int stored = -1;
-    ASSERT_TRUE(Store().Store({Entry("Anna", 500), Entry("Bob", 400)}, stored));
+    ASSERT_TRUE(StoreList(Store(), {Entry("Anna", 500), Entry("Bob", 400)}, stored));
     EXPECT_EQ(stored, 2);
-    ASSERT_TRUE(Store().Store({Entry("Anna", 500), Entry("Bob", 400), Entry("Cleo", 300)}, stored));
+    ASSERT_TRUE(
+        StoreList(Store(), {Entry("Anna", 500), Entry("Bob", 400), Entry("Cleo", 300)}, stored));
     EXPECT_EQ(stored, 1);
     // Twice in one request is once too.
-    ASSERT_TRUE(Store().Store({Entry("Dora", 200), Entry("Dora", 200)}, stored));
+    ASSERT_TRUE(StoreList(Store(), {Entry("Dora", 200), Entry("Dora", 200)}, stored));
     EXPECT_EQ(stored, 1);
     // The same entry is the same name, score, time and game ids; another checksum does not
     // make it another entry, another game id does.
     TStoredEntry resigned = Entry("Anna", 500);
     resigned.Checksum += 1;
-    ASSERT_TRUE(Store().Store({resigned, Entry("Anna", 500, 1765800000, 1000, 2001)}, stored));
+    ASSERT_TRUE(StoreList(Store(), {resigned, Entry("Anna", 500, 1765800000, 1000, 2001)}, stored));
     EXPECT_EQ(stored, 1);
 
     std::vector<TStoredEntry> rows;
     ASSERT_TRUE(Store().All(rows));
     EXPECT_EQ(Names(rows), (std::vector<std::string>{"Anna", "Bob", "Cleo", "Dora", "Anna"}));
     // Nothing to store is no failure.
-    ASSERT_TRUE(Store().Store({}, stored));
+    ASSERT_TRUE(StoreList(Store(), {}, stored));
     EXPECT_EQ(stored, 0);
 }
 
 TEST_P(StoreContract, StoresSeveralListsAtOnceCountingEachListsNewEntries) {
     int stored = 0;
-    ASSERT_TRUE(Store().Store({Entry("Anna", 500)}, stored));
+    ASSERT_TRUE(StoreList(Store(), {Entry("Anna", 500)}, stored));
     // Several players' submissions written together: an entry stored before counts in no
     // list, one in two lists counts in the first only.
     const std::vector<std::vector<TStoredEntry>> lists = {
@@ -116,8 +100,8 @@ TEST_P(StoreContract, StoresSeveralListsAtOnceCountingEachListsNewEntries) {
 TEST_P(StoreContract, GivesTheBestFirstAndTiesInTheOrderStored) {
     int stored = 0;
     ASSERT_TRUE(
-        Store().Store({Entry("fuenf-a", 5), Entry("neun", 9), Entry("fuenf-b", 5)}, stored));
-    ASSERT_TRUE(Store().Store({Entry("sieben", 7), Entry("fuenf-c", 5)}, stored));
+        StoreList(Store(), {Entry("fuenf-a", 5), Entry("neun", 9), Entry("fuenf-b", 5)}, stored));
+    ASSERT_TRUE(StoreList(Store(), {Entry("sieben", 7), Entry("fuenf-c", 5)}, stored));
     std::vector<TStoredEntry> rows;
     ASSERT_TRUE(Store().Best(10, ALL_TIME_FROM, ALL_TIME_UNTIL, rows));
     EXPECT_EQ(Names(rows),
@@ -128,8 +112,9 @@ TEST_P(StoreContract, GivesTheBestFirstAndTiesInTheOrderStored) {
 
 TEST_P(StoreContract, KeepsToTheTimeWindowIncludingItsStartOnly) {
     int stored = 0;
-    ASSERT_TRUE(Store().Store(
-        {Entry("frueh", 3, -100), Entry("mitte", 2, 200), Entry("spaet", 1, 300)}, stored));
+    ASSERT_TRUE(StoreList(Store(),
+                          {Entry("frueh", 3, -100), Entry("mitte", 2, 200), Entry("spaet", 1, 300)},
+                          stored));
     std::vector<TStoredEntry> rows;
     ASSERT_TRUE(Store().Best(10, 200, 300, rows));
     EXPECT_EQ(Names(rows), (std::vector<std::string>{"mitte"}));
@@ -142,7 +127,7 @@ TEST_P(StoreContract, KeepsToTheTimeWindowIncludingItsStartOnly) {
 TEST_P(StoreContract, HiddenEntriesLeaveTheTableUntilShownAgain) {
     int stored = 0;
     ASSERT_TRUE(
-        Store().Store({Entry("Anna", 500), Entry("Grinch", 9999), Entry("Bob", 400)}, stored));
+        StoreList(Store(), {Entry("Anna", 500), Entry("Grinch", 9999), Entry("Bob", 400)}, stored));
     std::vector<TStoredEntry> rows;
     ASSERT_TRUE(Store().All(rows));
     const int64_t grinch = rows[1].Id;
@@ -153,7 +138,7 @@ TEST_P(StoreContract, HiddenEntriesLeaveTheTableUntilShownAgain) {
     ASSERT_TRUE(Store().Best(10, ALL_TIME_FROM, ALL_TIME_UNTIL, rows));
     EXPECT_EQ(Names(rows), (std::vector<std::string>{"Anna", "Bob"}));
     // The operator still sees it, and sending it again neither stores nor shows it.
-    ASSERT_TRUE(Store().Store({Entry("Grinch", 9999)}, stored));
+    ASSERT_TRUE(StoreList(Store(), {Entry("Grinch", 9999)}, stored));
     EXPECT_EQ(stored, 0);
     ASSERT_TRUE(Store().All(rows));
     ASSERT_EQ(rows.size(), 3u);
@@ -170,11 +155,11 @@ TEST_P(StoreContract, HiddenEntriesLeaveTheTableUntilShownAgain) {
 
 TEST_P(StoreContract, EntriesOutliveTheConnectionAndAreSharedByAll) {
     int stored = 0;
-    ASSERT_TRUE(Store().Store({Entry("Anna", 500)}, stored));
+    ASSERT_TRUE(StoreList(Store(), {Entry("Anna", 500)}, stored));
     std::string error;
     const std::unique_ptr<TScoreStore> second = Backend->Open(error);
     ASSERT_TRUE(second) << error;
-    ASSERT_TRUE(second->Store({Entry("Bob", 600)}, stored));
+    ASSERT_TRUE(StoreList(*second, {Entry("Bob", 600)}, stored));
     EXPECT_EQ(stored, 1);
 
     Reopen();
@@ -190,7 +175,7 @@ TEST_P(StoreContract, AnEmptyDatabaseGetsTheSchemaAtItsLatestVersion) {
     EXPECT_EQ(version, 2);
     // Opening a database that is up to date changes nothing.
     int stored = 0;
-    ASSERT_TRUE(Store().Store({Entry("Anna", 500)}, stored));
+    ASSERT_TRUE(StoreList(Store(), {Entry("Anna", 500)}, stored));
     Reopen();
     ASSERT_TRUE(Backend->ReadSchemaVersion(version, error)) << error;
     EXPECT_EQ(version, 2);

@@ -10,8 +10,9 @@
 #include <filesystem>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
 
+#include "ScratchSqlite.h"
+#include "TestEntries.h"
 #include "server/store/TStoreUpkeep.h"
 #include "server/store/sqlite/TSqliteStore.h"
 
@@ -20,35 +21,16 @@ namespace {
 // More commits than SQLite lets its log grow to before it copies it on its own.
 constexpr int COMMITS = 600;
 
-class StoreUpkeep : public testing::Test {
+class StoreUpkeep : public ScratchSqlite {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/glitzerpost-upkeep-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        Directory = pattern;
-        Path = Directory + "/scores.sqlite";
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(Directory, ignored);
-    }
-
-    std::unique_ptr<TScoreStore> Open() {
-        std::string error;
-        std::unique_ptr<TScoreStore> store = OpenSqliteStore(Path, error);
-        EXPECT_TRUE(store) << error;
-        return store;
-    }
-
     // One commit per game, as the writer makes them when one game comes at a time.
     static void Commit(TScoreStore& store, int games) {
         for (int game = 0; game < games; ++game) {
-            TStoredEntry entry;
-            entry.Name = "Spieler " + std::to_string(game);
-            entry.Score = 1000 + game;
-            entry.Timestamp = 1765800000 + game;
             int stored = 0;
-            ASSERT_TRUE(store.Store({entry}, stored)) << store.LastError();
+            ASSERT_TRUE(StoreList(
+                store, {Entry("Spieler " + std::to_string(game), 1000 + game, 1765800000 + game)},
+                stored))
+                << store.LastError();
             ASSERT_EQ(stored, 1);
         }
     }
@@ -66,9 +48,6 @@ class StoreUpkeep : public testing::Test {
         EXPECT_TRUE(store.All(rows)) << store.LastError();
         return rows.size();
     }
-
-    std::string Directory;
-    std::string Path;
 };
 
 TEST_F(StoreUpkeep, CommitsThatDeferItLeaveTheFileAloneUntilUpkeepCopiesTheLog) {
@@ -148,12 +127,10 @@ TEST_F(StoreUpkeep, TheLogStaysBoundedWhileWritesAndReadsGoOnWithoutPause) {
     int game = 0;
     bool storing = true;
     for (; game < GAMES && largest <= bound && storing; ++game) {
-        TStoredEntry entry;
-        entry.Name = "Dauerläufer " + std::to_string(game % 100);
-        entry.Score = game;
-        entry.Timestamp = 1765800000 + game;
+        const TStoredEntry entry =
+            Entry("Dauerläufer " + std::to_string(game % 100), game, 1765800000 + game);
         int stored = 0;
-        storing = writer->Store({entry}, stored);
+        storing = StoreList(*writer, {entry}, stored);
         const uintmax_t size = LogSize();
         largest = std::max(largest, size);
     }
@@ -174,12 +151,10 @@ TEST_F(StoreUpkeep, ALogGrownPastWhatIsKeptIsCutBackWhenItStartsAgain) {
     const uintmax_t kept = uintmax_t(TSqliteStore::LOG_KEPT_BYTES);
     int game = 0;
     while (LogSize() <= kept + kept / 4) {
-        TStoredEntry entry;
-        entry.Name = "Vorrat " + std::to_string(game % 100);
-        entry.Score = game;
-        entry.Timestamp = 1765800000 + game;
+        const TStoredEntry entry =
+            Entry("Vorrat " + std::to_string(game % 100), game, 1765800000 + game);
         int stored = 0;
-        ASSERT_TRUE(writer->Store({entry}, stored)) << writer->LastError();
+        ASSERT_TRUE(StoreList(*writer, {entry}, stored)) << writer->LastError();
         ++game;
     }
     std::unique_ptr<TScoreStore> upkeep = Open();
@@ -194,8 +169,9 @@ TEST_F(StoreUpkeep, ALogGrownPastWhatIsKeptIsCutBackWhenItStartsAgain) {
 // A store that counts its rounds of upkeep.
 class TCountingStore : public TScoreStore {
   public:
-    bool Store(const std::vector<TStoredEntry>&, int& stored) override {
-        stored = 0;
+    bool StoreLists(const std::vector<std::vector<TStoredEntry>>& lists,
+                    std::vector<int>& stored) override {
+        stored.assign(lists.size(), 0);
         return true;
     }
     bool Best(int, int64_t, int64_t, std::vector<TStoredEntry>&) override { return true; }

@@ -13,6 +13,8 @@
 
 #include "RawClient.h"
 #include "RunningServer.h"
+#include "TForwardingStore.h"
+#include "TGate.h"
 #include "server/listener/THttpServer.h"
 #include "server/store/sqlite/TSqliteStore.h"
 
@@ -20,66 +22,22 @@ using namespace RawClient;
 
 namespace {
 
-// Once closed, holds every read and write of every connection until it opens again.
-class TGate {
-  public:
-    void PassOrWait() {
-        std::unique_lock<std::mutex> hold(Lock);
-        if (!Closed) return;
-        ++Holding;
-        Changed.notify_all();
-        Changed.wait(hold, [this] { return !Closed; });
-        --Holding;
-    }
-    void Close() {
-        const std::lock_guard<std::mutex> hold(Lock);
-        Closed = true;
-    }
-    bool WaitUntilHolding() {
-        std::unique_lock<std::mutex> hold(Lock);
-        return Changed.wait_for(hold, std::chrono::seconds(10), [this] { return Holding > 0; });
-    }
-    void Open() {
-        const std::lock_guard<std::mutex> hold(Lock);
-        Closed = false;
-        Changed.notify_all();
-    }
-
-  private:
-    std::mutex Lock;
-    std::condition_variable Changed;
-    bool Closed = false;
-    int Holding = 0;
-};
-
-class TGatedStore : public TScoreStore {
+// Holds every read and write of every connection while `gate` is closed.
+class TGatedStore : public TForwardingStore {
   public:
     TGatedStore(std::unique_ptr<TScoreStore> inner, TGate& gate)
-        : Inner(std::move(inner)), Gate(gate) {}
-    bool Store(const std::vector<TStoredEntry>& entries, int& stored) override {
-        Gate.PassOrWait();
-        return Inner->Store(entries, stored);
-    }
+        : TForwardingStore(std::move(inner)), Gate(gate) {}
     bool StoreLists(const std::vector<std::vector<TStoredEntry>>& lists,
                     std::vector<int>& stored) override {
         Gate.PassOrWait();
-        return Inner->StoreLists(lists, stored);
+        return TForwardingStore::StoreLists(lists, stored);
     }
     bool Best(int count, int64_t from, int64_t until, std::vector<TStoredEntry>& rows) override {
         Gate.PassOrWait();
-        return Inner->Best(count, from, until, rows);
+        return TForwardingStore::Best(count, from, until, rows);
     }
-    bool SetHidden(int64_t id, bool hidden, bool& found) override {
-        return Inner->SetHidden(id, hidden, found);
-    }
-    bool All(std::vector<TStoredEntry>& rows) override { return Inner->All(rows); }
-    std::string LastError() const override { return Inner->LastError(); }
-    bool HasUpkeep() const override { return Inner->HasUpkeep(); }
-    bool LeaveUpkeepToOthers() override { return Inner->LeaveUpkeepToOthers(); }
-    void Upkeep() override { Inner->Upkeep(); }
 
   private:
-    std::unique_ptr<TScoreStore> Inner;
     TGate& Gate;
 };
 
@@ -115,7 +73,7 @@ TEST(StuckDatabase, HoldsUpNoRequestAndTheGameStillGetsTheLastTable) {
         ASSERT_EQ(Status(Exchange(server.Port(), anna)), 200);
 
         gate.Close();
-        ASSERT_TRUE(gate.WaitUntilHolding()) << "the server never read its table again";
+        ASSERT_TRUE(gate.WaitUntilHeld()) << "the server never read its table again";
 
         // The page, several times, and the list the game sent before: all from what is kept.
         for (int client = 0; client < 4; ++client) {

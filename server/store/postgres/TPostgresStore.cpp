@@ -234,10 +234,19 @@ TPgResult TPostgresStore::Prepared(const char* statement,
                      : 0);
 }
 
-bool TPostgresStore::Store(const std::vector<TStoredEntry>& entries, int& stored) {
-    stored = 0;
-    if (entries.empty()) return true;
-    return WithConnection([&] { return StoreOnce(entries, stored); });
+bool TPostgresStore::StoreLists(const std::vector<std::vector<TStoredEntry>>& lists,
+                                std::vector<int>& stored) {
+    stored.assign(lists.size(), -1);
+    bool all = true;
+    for (size_t i = 0; i < lists.size(); ++i) {
+        int count = 0;
+        if (lists[i].empty() || WithConnection([&] { return StoreOnce(lists[i], count); })) {
+            stored[i] = count;
+        } else {
+            all = false;
+        }
+    }
+    return all;
 }
 
 bool TPostgresStore::StoreOnce(const std::vector<TStoredEntry>& entries, int& stored) {

@@ -27,7 +27,9 @@ class TPostgresStore final : public TScoreStore {
     TPostgresStore(const TPostgresStore&) = delete;
     TPostgresStore& operator=(const TPostgresStore&) = delete;
 
-    bool Store(const std::vector<TStoredEntry>& entries, int& stored) override;
+    // Each list in a transaction of its own: a list that fails leaves the others stored.
+    bool StoreLists(const std::vector<std::vector<TStoredEntry>>& lists,
+                    std::vector<int>& stored) override;
     bool Best(int count, int64_t from, int64_t until, std::vector<TStoredEntry>& rows) override;
     bool SetHidden(int64_t id, bool hidden, bool& found) override;
     bool All(std::vector<TStoredEntry>& rows) override;

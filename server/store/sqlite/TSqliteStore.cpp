@@ -29,8 +29,6 @@ constexpr int64_t WAL_FRAME_HEADER = 24;
 const char* const INSERT_ENTRY =
     "INSERT OR IGNORE INTO entries (name, score, made_at, uid1, uid2, checksum, received_at) "
     "VALUES (?, ?, ?, ?, ?, ?, ?)";
-const char* const SELECT_KNOWN = "SELECT 1 FROM entries WHERE name = ? AND score = ? AND "
-                                 "made_at = ? AND uid1 = ? AND uid2 = ?";
 // The best of a window of time (a season) two ways. Through entries_season SQLite reads the
 // window's entries and sorts them: quick for a season of a few thousand, while the best of
 // all seasons are many. Through entries_best it walks all entries from the best down until it
@@ -60,10 +58,9 @@ const char* const UPDATE_HIDDEN = "UPDATE entries SET hidden = ? WHERE id = ?";
 const char* const SELECT_ALL =
     "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries ORDER BY id";
 
-// The server's threads each write through a connection of their own, and SQLite lets one
-// connection write at a time. One that finds the file locked waits in SQLite's busy handler,
-// which sleeps 1 ms, then 2, 5, 10 ms and longer, and with it every client its thread serves
-// (under load, nearly every submission slept so). Within one process the writers take turns on this
+// SQLite lets one connection write at a time. One that finds the file locked waits in SQLite's
+// busy handler, which sleeps 1 ms, then 2, 5, 10 ms and longer. Within one process the
+// connections that write (the server's writer, its check before it starts) take turns on this
 // lock instead, where the next starts the moment the last is done; the busy time-out is left for
 // other processes (the moderation commands).
 std::mutex& WriteTurn() {
@@ -193,8 +190,8 @@ bool TSqliteStore::QueryNumber(const char* sql, int64_t& value) {
 }
 
 void TSqliteStore::Close() {
-    for (sqlite3_stmt** statement : {&InsertEntry, &SelectKnown, &SelectBest, &SelectBestByScore,
-                                     &CountWindow, &SelectBestEver, &UpdateHidden, &SelectAll}) {
+    for (sqlite3_stmt** statement : {&InsertEntry, &SelectBest, &SelectBestByScore, &CountWindow,
+                                     &SelectBestEver, &UpdateHidden, &SelectAll}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -345,10 +342,13 @@ bool TSqliteStore::Migrate() {
 
 bool TSqliteStore::Prepare() {
     const std::pair<const char*, sqlite3_stmt**> statements[] = {
-        {INSERT_ENTRY, &InsertEntry},   {SELECT_KNOWN, &SelectKnown},
-        {SELECT_BEST, &SelectBest},     {SELECT_BEST_BY_SCORE, &SelectBestByScore},
-        {COUNT_WINDOW, &CountWindow},   {SELECT_BEST_EVER, &SelectBestEver},
-        {UPDATE_HIDDEN, &UpdateHidden}, {SELECT_ALL, &SelectAll},
+        {INSERT_ENTRY, &InsertEntry},
+        {SELECT_BEST, &SelectBest},
+        {SELECT_BEST_BY_SCORE, &SelectBestByScore},
+        {COUNT_WINDOW, &CountWindow},
+        {SELECT_BEST_EVER, &SelectBestEver},
+        {UPDATE_HIDDEN, &UpdateHidden},
+        {SELECT_ALL, &SelectAll},
     };
     for (const auto& [sql, statement] : statements) {
         if (sqlite3_prepare_v3(Db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) !=
@@ -356,56 +356,6 @@ bool TSqliteStore::Prepare() {
             return Fail(std::string("cannot prepare ") + sql);
         }
     }
-    return true;
-}
-
-bool TSqliteStore::Unknown(const std::vector<TStoredEntry>& entries,
-                           std::vector<const TStoredEntry*>& fresh) {
-    // One read transaction for all the look-ups: one snapshot, one read lock.
-    if (!Execute("BEGIN")) return false;
-    for (const TStoredEntry& entry : entries) {
-        const TStatementUse use(SelectKnown);
-        const bool bound =
-            sqlite3_bind_text(SelectKnown, 1, entry.Name.data(), int(entry.Name.size()),
-                              SQLITE_TRANSIENT) == SQLITE_OK &&
-            sqlite3_bind_int(SelectKnown, 2, entry.Score) == SQLITE_OK &&
-            sqlite3_bind_int(SelectKnown, 3, entry.Timestamp) == SQLITE_OK &&
-            sqlite3_bind_int(SelectKnown, 4, entry.UID1) == SQLITE_OK &&
-            sqlite3_bind_int(SelectKnown, 5, entry.UID2) == SQLITE_OK;
-        const int result = bound ? sqlite3_step(SelectKnown) : SQLITE_ERROR;
-        if (result != SQLITE_ROW && result != SQLITE_DONE) {
-            Fail("cannot look an entry up");
-            const std::string failed = Error;
-            Execute("ROLLBACK");
-            Error = failed;
-            return false;
-        }
-        if (result == SQLITE_DONE) fresh.push_back(&entry);
-    }
-    return Execute("COMMIT");
-}
-
-bool TSqliteStore::Store(const std::vector<TStoredEntry>& entries, int& stored) {
-    stored = 0;
-    if (entries.empty()) return true;
-    if (!Ready()) return false;
-    // The game sends its whole list each time, and a game adds at most one entry to it: most
-    // lists are stored already, whole or but for one entry. They are looked up first, beside
-    // the other threads' writes, and a list with nothing new takes no write lock at all
-    // (measured: most submissions under load; bench/server/). An entry another thread
-    // stores in between is still ignored by the insert.
-    std::vector<const TStoredEntry*> fresh;
-    if (!Unknown(entries, fresh)) return false;
-    if (fresh.empty()) return true;
-    const std::lock_guard<std::mutex> turn(WriteTurn());
-    if (!Execute("BEGIN IMMEDIATE")) return false;
-    const int64_t now = int64_t(std::time(nullptr));
-    int added = 0;
-    for (const TStoredEntry* fresher : fresh) {
-        if (!Insert(*fresher, now, added)) return Abandon();
-    }
-    if (!SameFile() || !Execute("COMMIT")) return Abandon();
-    stored = added;
     return true;
 }
 

@@ -35,7 +35,6 @@ class TSqliteStore : public TScoreStore {
                                               int busyMillis = DATABASE_TIMEOUT_MILLIS,
                                               bool create = true);
 
-    bool Store(const std::vector<TStoredEntry>& entries, int& stored) override;
     // All the lists in one write transaction: one commit for all.
     bool StoreLists(const std::vector<std::vector<TStoredEntry>>& lists,
                     std::vector<int>& stored) override;
@@ -79,12 +78,10 @@ class TSqliteStore : public TScoreStore {
     // Notes the connection's last error under this heading; always false.
     bool Fail(const std::string& what);
     bool ReadRows(sqlite3_stmt* statement, std::vector<TStoredEntry>& rows);
-    // Adds to `fresh` each of `entries` that is not stored yet; false with Error set.
     // Inserts an entry unless it is stored; counts it in `added` when it was new.
     bool Insert(const TStoredEntry& entry, int64_t receivedAt, int& added);
     // Rolls the write transaction back, keeping the reason it failed; always false.
     bool Abandon();
-    bool Unknown(const std::vector<TStoredEntry>& entries, std::vector<const TStoredEntry*>& fresh);
 
     std::string Path;
     // The file Path named when it was opened; unknown for a database in memory.
@@ -99,7 +96,6 @@ class TSqliteStore : public TScoreStore {
 
     sqlite3* Db = nullptr;
     sqlite3_stmt* InsertEntry = nullptr;
-    sqlite3_stmt* SelectKnown = nullptr;
     sqlite3_stmt* SelectBest = nullptr;
     sqlite3_stmt* SelectBestByScore = nullptr;
     sqlite3_stmt* CountWindow = nullptr;

@@ -1,4 +1,4 @@
-#include "server/store/TKnownEntries.h"
+#include "server/exchange/TKnownEntries.h"
 
 #include <functional>
 
