@@ -1,6 +1,7 @@
 #pragma once
-// The listening server: a few io threads, each with its own context and store connection;
-// connections are handed to the threads in turn. Stop lets requests in flight finish.
+// The listening server: a few io threads, each with its own context and acceptor, none with a
+// store connection: the writer, the table keeper and the upkeep each open their own. Stop
+// lets requests in flight finish.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,8 +20,9 @@ class THttpServer {
     THttpServer(const THttpServer&) = delete;
     THttpServer& operator=(const THttpServer&) = delete;
 
-    // Opens a store for each thread, listens and starts the threads. False with `error` in
-    // one line when a store cannot be opened, the browser game's folder cannot be served or
+    // Opens the store's connections (the writer's, the table keeper's and, when the store has
+    // upkeep, the upkeep's), listens and starts the threads. False with `error` in one line
+    // when a store cannot be opened or written, the browser game's folder cannot be served or
     // the address cannot be listened on.
     bool Start(const TServerSettings& settings, const TStoreOpener& openStore, std::string& error);
     // The port listened on (the one the system chose, for port 0).
