@@ -24,10 +24,12 @@ shift $((OPTIND - 1))
 [[ ${1:-} == -- ]] && shift
 SERVER=${SERVER_BINARY:-$BUILD/glitzerpost-server}
 [[ -x $SERVER ]] || { echo "no server at $SERVER (build the target glitzerpost-server)" >&2; exit 1; }
+PLAYER=$BUILD/tests/online_player
+[[ -x $PLAYER ]] || { echo "no online_player at $PLAYER (build the target online_player)" >&2; exit 1; }
 
 if [[ -z ${GLITZER_TEST_PG_DIR:-} ]]; then
     exec bash "$ROOT/tests/server/pg_cluster.sh" run -- env SERVER_BINARY="$SERVER" \
-        bash "$0" -p "$PAUSE" -- "$@"
+        bash "$0" -b "$BUILD" -p "$PAUSE" -- "$@"
 fi
 
 WORK=$(mktemp -d)
@@ -47,24 +49,18 @@ for _ in $(seq 300); do grep -q "listening on" "$WORK/log" && break; sleep 0.1; 
 PORT=$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\) .*/\1/p' "$WORK/log")
 [[ -n $PORT ]] || { echo "the server did not start: $(cat "$WORK/log")" >&2; exit 1; }
 
-# post LABEL SCORE: the game's POST with one entry of SCORE; prints the seconds to the answer.
+# post LABEL SCORE: the game's POST with one entry of SCORE in a game of half an hour, its
+# body made by the game's own code (online_player dump: its checksum, its escapes); prints the
+# seconds to the answer.
 post() {
-    python3 - "$PORT" "$1" "$2" <<'PYTHON'
+    local body
+    body=$(printf '%s\tMessung\t1765800000\t1\t1800001\n' "$2" | "$PLAYER" dump)
+    [[ $body == game=* ]] || { echo "online_player made no body" >&2; exit 1; }
+    python3 - "$PORT" "$1" "$body" <<'PYTHON'
 import socket, sys, time
-def checksum(score, name, values):
-    data = bytes(name, "latin-1")
-    for value in values:
-        data += (value & 0xFFFFFFFF).to_bytes(4, "little")
-    total = score & 0xFFFFFFFF
-    for i, byte in enumerate(data):
-        total ^= (byte << ((i * 7) % 25)) & 0xFFFFFFFF
-    return total - (1 << 32) if total >= 1 << 31 else total
-port, label, score = int(sys.argv[1]), sys.argv[2], int(sys.argv[3])
-stamp = 1765800000
-body = "game=xmq&score_0=%d&name_0=Messung&checku_0=%d&checkv_0=1&checkx_0=2&checky_0=%d" % (
-    score, stamp, checksum(score, "Messung", [stamp, 1, 2]))
+port, label, body = int(sys.argv[1]), sys.argv[2], sys.argv[3]
 request = ("POST /xmq/highscore.php HTTP/1.1\r\nhost: x\r\nconnection: close\r\n"
-           "content-length: %d\r\n\r\n%s\r\n\r\n\r\n" % (len(body), body)).encode()
+           "content-length: %d\r\n\r\n%s\r\n\r\n\r\n" % (len(body), body)).encode("latin-1")
 start = time.monotonic()
 s = socket.create_connection(("127.0.0.1", port), timeout=120)
 s.sendall(request)
