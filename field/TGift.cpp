@@ -1,6 +1,7 @@
 #include "field/TGift.h"
 
 #include <cmath>
+#include <vector>
 
 #include "audio/TMusic.h"
 #include "field/ColourTags.h"
@@ -26,6 +27,14 @@ constexpr int HOUSES_AHEAD = 3; // the colour is one of houses d to d + 3
 // reads while the gift rides and while it tumbles down.
 constexpr double TAG_ABOVE = 17;
 constexpr double TAG_SCALE = 1;
+
+// Where the gifts drawn in this frame want their tags: a gift that lands or is carried off
+// leaves the list in the frame it is last drawn, and still shows its tag in that frame.
+struct TTagPlace {
+    int Color;
+    double X, Y;
+};
+std::vector<TTagPlace> TagsDue;
 
 bool LandingCounts() {
     return GameShown == 1 || PracticeShown == 1;
@@ -61,9 +70,17 @@ std::shared_ptr<TGift> TGift::Create(TSled& sled) {
 }
 
 int TGift::Control() {
+    TagsDue.clear();
     SetOrigin(0, 0); // the craters left it displaced
     GiftList->ForEach([](TGift& gift) { gift.Draw(); });
     SetRotation(0);
+    return 0;
+}
+
+int TGift::DrawTags() {
+    SetAlpha(FieldVisibility());
+    for (const TTagPlace& tag : TagsDue) DrawColourTag(tag.Color, tag.X, tag.Y, TAG_SCALE);
+    TagsDue.clear();
     return 0;
 }
 
@@ -79,7 +96,7 @@ int TGift::Draw() {
     SetAlpha(FieldVisibility());
     SetRotation(xSpeed * ySpeed * ROTATION_FACTOR);
     DrawImage(GiftImage, x, y, 0);
-    if (ColourTagsShown()) DrawColourTag(Color, x, y - TAG_ABOVE, TAG_SCALE);
+    if (ColourTagsShown()) TagsDue.push_back({Color, x, y - TAG_ABOVE});
     return 0;
 }
 

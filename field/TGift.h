@@ -14,6 +14,9 @@ class TGift {
     // the four lights ahead of the sled shows.
     static std::shared_ptr<TGift> Create(TSled& sled);
     static int Control();
+    // The colour help's tags of the gifts drawn since Control, in one pass after the sleds so
+    // that no sled on another track covers a tag.
+    static int DrawTags();
 
     // Moves the gift, lands it, and draws it (in its landing frame too).
     int Draw();

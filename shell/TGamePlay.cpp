@@ -1,5 +1,6 @@
 #include <string>
 
+#include "field/ColourTags.h"
 #include "field/FieldGlobals.h"
 #include "field/Street.h"
 #include "highscores/HighscoreGlobals.h"
@@ -31,6 +32,13 @@ int TGame::Game() {
     TCrater::Control();
     TGift::Control();
     TSled::Control();
+    // The colour help's tags lie over every sled and under the pop-ups that rise from them;
+    // the lights come first, so that their glow does not wash out their tags.
+    const bool tagged = ColourTagsShown();
+    if (tagged) {
+        if (shown == 1) TLight::Draw();
+        TGift::DrawTags();
+    }
     TScore::Control();
 
     // The slides' values are this frame's: On and Off only set where they head.
@@ -43,7 +51,7 @@ int TGame::Game() {
     }
     EndOfGame();
 
-    if (shown == 1) TLight::Draw();
+    if (shown == 1 && !tagged) TLight::Draw();
     SetBlend(BLEND_ALPHA);
     return 0;
 }

@@ -1,9 +1,11 @@
 // The colour help as the real renderer draws it in a game frame: the six gift tags and the
 // tags over the lights, read back and seen as three kinds of colour blindness (Machado,
-// Oliveira and Fernandes 2009, severity 1.0, applied to linear RGB) and in greyscale. Every
-// two symbols must differ clearly in shape (the print of one covers little of the other's:
-// intersection over union below MAX_IOU, at the best alignment within a pixel), and every
-// symbol must stand out from its paper (contrast ratio of at least MIN_CONTRAST).
+// Oliveira and Fernandes 2009, severity 1.0, applied to linear RGB) and in greyscale.
+// Every two symbols must differ clearly in shape: the prints (the dark symbol on the paper,
+// filled, as the frame shows it) share less than MAX_IOU of their union, at the alignment
+// within a pixel each way that makes them most alike. Half the union is the line: above it
+// two shapes are more alike than not; the six symbols stay below 0.45. Every symbol must
+// stand out from its paper: a contrast ratio of at least MIN_CONTRAST.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,8 +25,9 @@
 
 namespace {
 
-constexpr double MAX_IOU = 0.6;
+constexpr double MAX_IOU = 0.5;
 constexpr double MIN_CONTRAST = 3.0;
+const char* const SYMBOLS[6] = {"heart", "star", "fir tree", "snowflake", "crescent", "candy cane"};
 
 using TMatrix = std::array<std::array<double, 3>, 3>;
 struct TVision {
@@ -183,13 +186,16 @@ TEST(ColourTagsRender, EverySymbolIsToldApartWithoutColourAndStandsOutFromItsPap
             const char* kind = tags == &gifts ? "gift" : "light";
             for (int a = 0; a < 6; ++a) {
                 const TTag& tag = (*tags)[size_t(a)];
-                EXPECT_GE(tag.Contrast, MIN_CONTRAST) << kind << " tag of colour " << a;
+                EXPECT_GE(tag.Contrast, MIN_CONTRAST) << kind << " tag " << SYMBOLS[a];
+                std::printf("%-12s %-5s %-10s contrast %.2f:1\n", vision.Name, kind, SYMBOLS[a],
+                            tag.Contrast);
                 worstContrast = std::min(worstContrast, tag.Contrast);
                 for (int b = a + 1; b < 6; ++b) {
                     const double iou = Overlap(tag, (*tags)[size_t(b)]);
-                    EXPECT_LT(iou, MAX_IOU) << kind << " tags of colours " << a << " and " << b;
+                    EXPECT_LT(iou, MAX_IOU) << kind << " tags " << SYMBOLS[a] << ", " << SYMBOLS[b];
                     worstOverlap = std::max(worstOverlap, iou);
-                    std::printf("%s %s %d-%d IoU %.3f\n", vision.Name, kind, a, b, iou);
+                    std::printf("%-12s %-5s %-10s %-10s IoU %.3f\n", vision.Name, kind, SYMBOLS[a],
+                                SYMBOLS[b], iou);
                 }
             }
         }

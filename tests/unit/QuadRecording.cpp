@@ -1,6 +1,7 @@
 #include "QuadRecording.h"
 
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -15,12 +16,14 @@ uint64_t Mix(uint64_t hash, const std::string& text) {
     return hash;
 }
 
-// Every field of the quad, doubles to the last bit.
+// Every field of the quad, doubles in thousandths: a pixel, a degree or a step of alpha
+// that far apart is a different quad, while the last bits a compiler's choice of
+// instructions (a fused multiply-add) changes are not.
 std::string Describe(const TDrawCommand& q) {
     std::string text = q.Image ? q.Image->Path : std::string("-");
     char number[40];
     auto put = [&](double value) {
-        std::snprintf(number, sizeof number, " %a", value);
+        std::snprintf(number, sizeof number, " %lld", std::llround(value * 1000));
         text += number;
     };
     for (double value : {double(q.Frame),

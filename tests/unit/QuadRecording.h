@@ -1,7 +1,8 @@
 #pragma once
-// A whole run's quads, kept small enough to commit: every quad with its full draw state goes
-// into the hash of its run of frames, so two runs compare quad for quad and a difference is
-// found to within a hundred frames. Quads of the pictures a test leaves out are not hashed.
+// A whole run's quads, kept small enough to commit: every quad with its full draw state (to a
+// thousandth) goes into the hash of its run of frames, so two runs compare quad for quad and a
+// difference is found to within a hundred frames. Quads of the pictures a test leaves out are
+// not hashed.
 #include <cstdint>
 #include <string>
 #include <vector>
