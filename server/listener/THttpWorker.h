@@ -41,6 +41,7 @@ struct TServerShared {
 };
 
 class TEntryWriter;
+class THttpConnection;
 class THttpSession;
 
 struct THttpWorker {
@@ -61,5 +62,5 @@ struct THttpWorker {
     std::unordered_set<THttpSession*> Waiting;
     // Sessions writing a large file (under WaitingLock too): a stop gives them a few seconds
     // more, not the minutes a slow client could take.
-    std::unordered_set<THttpSession*> Sending;
+    std::unordered_set<THttpConnection*> Sending;
 };
