@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
-#include <mutex>
 #include <sstream>
-#include <vector>
 
 #include <boost/asio/write.hpp>
 #include <boost/beast/http/empty_body.hpp>
@@ -52,25 +50,11 @@ THttpConnection::~THttpConnection() {
 void THttpConnection::MarkSending(bool sending) {
     if (sending == InSending) return;
     InSending = sending;
-    std::lock_guard lock(Worker.WaitingLock);
-    if (sending) {
-        Worker.Sending.insert(this);
-    } else {
-        Worker.Sending.erase(this);
-    }
+    Worker.Mark(Worker.Sending, this, sending);
 }
 
 void THttpConnection::StopSending(THttpWorker& worker) {
-    std::vector<std::shared_ptr<THttpConnection>> sending;
-    {
-        std::lock_guard lock(worker.WaitingLock);
-        // One whose last owner is letting it go just now needs nothing more.
-        for (THttpConnection* connection : worker.Sending) {
-            if (auto alive = connection->weak_from_this().lock())
-                sending.push_back(std::move(alive));
-        }
-    }
-    for (const auto& connection : sending) {
+    for (const auto& connection : worker.Alive(worker.Sending)) {
         connection->Stopping = true;
         connection->Arm(STOP_GRACE_MILLIS);
     }

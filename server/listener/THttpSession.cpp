@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <ctime>
-#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -64,26 +63,12 @@ THttpSession::~THttpSession() {
 void THttpSession::MarkWaiting(bool waiting) {
     if (waiting == InWaiting) return;
     InWaiting = waiting;
-    std::lock_guard lock(Worker.WaitingLock);
-    if (waiting) {
-        Worker.Waiting.insert(this);
-    } else {
-        Worker.Waiting.erase(this);
-    }
+    Worker.Mark(Worker.Waiting, this, waiting);
 }
 
 void THttpSession::CloseUnused(THttpWorker& worker) {
     StopSending(worker);
-    std::vector<std::shared_ptr<THttpSession>> waiting;
-    {
-        std::lock_guard lock(worker.WaitingLock);
-        // One whose last owner is letting it go just now needs nothing more.
-        for (THttpSession* session : worker.Waiting) {
-            if (auto alive = session->weak_from_this().lock())
-                waiting.push_back(std::static_pointer_cast<THttpSession>(std::move(alive)));
-        }
-    }
-    for (const auto& session : waiting) {
+    for (const auto& session : worker.Alive(worker.Waiting)) {
         // Bytes that have arrived but wait in the system for the next read count as sent.
         beast::error_code error;
         const size_t arrived = session->Socket.available(error);
