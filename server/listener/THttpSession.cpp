@@ -2,22 +2,15 @@
 
 #include <algorithm>
 #include <ctime>
-#include <mutex>
-#include <sstream>
 #include <string_view>
 #include <vector>
 
 #include <boost/asio/post.hpp>
-#include <boost/asio/write.hpp>
-#include <boost/beast/core/string.hpp>
-#include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/read.hpp>
-#include <boost/beast/http/write.hpp>
 
 #include "server/exchange/TEntryWriter.h"
 #include "server/listener/ClientAddress.h"
-#include "server/listener/ReplyHeaders.h"
-#include "server/log/LogText.h"
+#include "server/listener/HttpShape.h"
 #include "server/routes/WebRoutes.h"
 
 namespace asio = boost::asio;
@@ -31,23 +24,9 @@ constexpr size_t HEADER_LIMIT = 8 * 1024;
 constexpr size_t BODY_LIMIT = 16 * 1024;
 // Past the headers and the body, what one request can have left in the buffer.
 constexpr size_t BUFFER_LIMIT = HEADER_LIMIT + BODY_LIMIT + 1024;
-// What the gentle close reads of a client's leftovers before it closes anyway: the game's
-// are 6 bytes; a client that keeps sending gets its reset.
-constexpr size_t DRAIN_LIMIT = 4 * 1024;
-// The write of a large file (the browser game's module, a few MB) may take longer than the
-// linger bound, as long as it moves: at every look, so many milliseconds apart, at least so
-// many bytes more must have left, or the client (reading slower than 16 KB/s, or not at all)
-// is let go. Measured as progress, not against the file's size: a client that stops reading
-// is let go within seconds whatever the file.
-constexpr int PROGRESS_MILLIS = 2000;
-constexpr size_t PROGRESS_BYTES = 32 * 1024;
-// What a large file still being written gets once the server stops: well inside the 15 s a
-// service manager waits before it kills.
-constexpr int STOP_GRACE_MILLIS = 3000;
 // How long a turned-away connection is read, to see whether it is the game's: the game
 // sends its request at once, and a turned-away connection must not hold its slot long.
 constexpr int TURNED_AWAY_MILLIS = 1000;
-constexpr std::string_view HEAD_END = "\r\n\r\n";
 // How long the game's POST waits for its entries to be stored before it is answered anyway,
 // with the table and without the word "stored": the game gives up 2 s after sending, and the
 // way back takes a little of that too.
@@ -59,27 +38,11 @@ int64_t SteadyMillis() {
         .count();
 }
 
-// Why a request that parsed is refused all the same ("" when it is not): shapes that a proxy
-// in front could read otherwise than we do, so that a request could hide in another one.
-std::string ShapeFault(const http::request<http::string_body>& message) {
-    const auto codings = message.find(http::field::transfer_encoding);
-    if (codings != message.end()) {
-        if (message.find(http::field::content_length) != message.end())
-            return "Transfer-Encoding with Content-Length";
-        if (!beast::iequals(codings->value(), "chunked"))
-            return "a Transfer-Encoding other than chunked";
-    }
-    if (message.version() >= 11 && message.find(http::field::host) == message.end())
-        return "no Host";
-    return "";
-}
-
 } // namespace
 
 THttpSession::THttpSession(tcp::socket socket, THttpWorker& worker, bool turnAway,
                            std::string counted)
-    : Socket(std::move(socket)), Deadline(Socket.get_executor()), Worker(worker),
-      TurnedAway(turnAway), Counted(std::move(counted)), Began(std::chrono::steady_clock::now()),
+    : THttpConnection(std::move(socket), worker), TurnedAway(turnAway), Counted(std::move(counted)),
       Buffer(BUFFER_LIMIT) {
     (turnAway ? Worker.Shared.Turned : Worker.Shared.Open)++;
     Parser.header_limit(std::uint32_t(HEADER_LIMIT));
@@ -88,8 +51,6 @@ THttpSession::THttpSession(tcp::socket socket, THttpWorker& worker, bool turnAwa
     const tcp::endpoint peer = Socket.remote_endpoint(error);
     Peer = error ? "-" : NormalAddress(peer.address().to_string());
     Client = Peer;
-    // The reply is one small write: it must leave at once, not wait for an acknowledgement.
-    Socket.set_option(tcp::no_delay(true), error);
 }
 
 THttpSession::~THttpSession() {
@@ -102,42 +63,12 @@ THttpSession::~THttpSession() {
 void THttpSession::MarkWaiting(bool waiting) {
     if (waiting == InWaiting) return;
     InWaiting = waiting;
-    std::lock_guard lock(Worker.WaitingLock);
-    if (waiting) {
-        Worker.Waiting.insert(this);
-    } else {
-        Worker.Waiting.erase(this);
-    }
-}
-
-void THttpSession::MarkSending(bool sending) {
-    if (sending == InSending) return;
-    InSending = sending;
-    std::lock_guard lock(Worker.WaitingLock);
-    if (sending) {
-        Worker.Sending.insert(this);
-    } else {
-        Worker.Sending.erase(this);
-    }
+    Worker.Mark(Worker.Waiting, this, waiting);
 }
 
 void THttpSession::CloseUnused(THttpWorker& worker) {
-    std::vector<std::shared_ptr<THttpSession>> waiting, sending;
-    {
-        std::lock_guard lock(worker.WaitingLock);
-        // One whose last owner is letting it go just now needs nothing more.
-        for (THttpSession* session : worker.Waiting) {
-            if (auto alive = session->weak_from_this().lock()) waiting.push_back(std::move(alive));
-        }
-        for (THttpSession* session : worker.Sending) {
-            if (auto alive = session->weak_from_this().lock()) sending.push_back(std::move(alive));
-        }
-    }
-    for (const auto& session : sending) {
-        session->Stopping = true;
-        session->Arm(STOP_GRACE_MILLIS);
-    }
-    for (const auto& session : waiting) {
+    StopSending(worker);
+    for (const auto& session : worker.Alive(worker.Waiting)) {
         // Bytes that have arrived but wait in the system for the next read count as sent.
         beast::error_code error;
         const size_t arrived = session->Socket.available(error);
@@ -147,16 +78,6 @@ void THttpSession::CloseUnused(THttpWorker& worker) {
         beast::error_code ignored;
         session->Socket.cancel(ignored);
     }
-}
-
-void THttpSession::Arm(int millis) {
-    Deadline.expires_after(std::chrono::milliseconds(millis));
-    // A deadline that expired just as it was set anew may already be on its way: only the
-    // latest one counts.
-    const unsigned armed = ++Armed;
-    Deadline.async_wait([self = shared_from_this(), armed](beast::error_code error) {
-        if (!error && armed == self->Armed) self->OnDeadline();
-    });
 }
 
 void THttpSession::Start() {
@@ -177,12 +98,11 @@ void THttpSession::Start() {
 void THttpSession::ReadHead() {
     for (;;) {
         const std::string_view got(static_cast<const char*>(Buffer.data().data()), Buffer.size());
-        const size_t end = got.find(HEAD_END, HeadScanned);
+        const size_t end = HeadEnd(got, HeadScanned);
         if (end != std::string_view::npos) {
-            OnHead({}, end + HEAD_END.size());
+            OnHead({}, end);
             return;
         }
-        HeadScanned = got.size() < HEAD_END.size() ? 0 : got.size() - HEAD_END.size() + 1;
         if (Buffer.size() >= Buffer.max_size()) {
             OnHead(asio::error::not_found, 0);
             return;
@@ -203,15 +123,14 @@ void THttpSession::ReadHead() {
             }
         }
         MarkWaiting(true);
-        Socket.async_read_some(space,
-                               [self = shared_from_this()](beast::error_code error, size_t read) {
-                                   self->Buffer.commit(read);
-                                   if (error) {
-                                       self->OnHead(error, 0);
-                                   } else {
-                                       self->ReadHead();
-                                   }
-                               });
+        Socket.async_read_some(space, [self = Self()](beast::error_code error, size_t read) {
+            self->Buffer.commit(read);
+            if (error) {
+                self->OnHead(error, 0);
+            } else {
+                self->ReadHead();
+            }
+        });
         return;
     }
 }
@@ -226,10 +145,9 @@ void THttpSession::OnHead(beast::error_code error, size_t size) {
         OnRead(error);
         return;
     }
-    // A header line that goes on in the next one (obs-fold) is refused, not joined: a proxy
-    // in front may read it otherwise than the parser, and no client of ours sends one.
-    const std::string_view head(static_cast<const char*>(Buffer.data().data()), size);
-    if (head.find("\r\n ") < size - 2 || head.find("\r\n\t") < size - 2) {
+    // A folded header line is refused, not joined: a proxy in front may read it otherwise
+    // than the parser.
+    if (FoldedHeader({static_cast<const char*>(Buffer.data().data()), size})) {
         MarkWaiting(false);
         Deadline.cancel();
         Phase = TPhase::Answering;
@@ -245,9 +163,8 @@ void THttpSession::OnHead(beast::error_code error, size_t size) {
         }
     }
     MarkWaiting(true);
-    http::async_read(
-        Socket, Buffer, Parser,
-        [self = shared_from_this()](beast::error_code read, size_t) { self->OnRead(read); });
+    http::async_read(Socket, Buffer, Parser,
+                     [self = Self()](beast::error_code read, size_t) { self->OnRead(read); });
 }
 
 void THttpSession::OnDeadline() {
@@ -261,16 +178,6 @@ void THttpSession::OnDeadline() {
             return;
         }
     }
-    if (InSending && !Stopping) {
-        const size_t sent = HeadSent + KeptSent;
-        if (sent - SentAtCheck >= PROGRESS_BYTES) {
-            SentAtCheck = sent;
-            Arm(PROGRESS_MILLIS);
-            return;
-        }
-        Answered.Note = "the client reads too slowly";
-    }
-    if (InSending && Stopping) Answered.Note = "the server stops";
     if (Phase == TPhase::Reading) {
         TimedOut = true;
         beast::error_code ignored;
@@ -280,8 +187,9 @@ void THttpSession::OnDeadline() {
                                                std::to_string(STORE_WAIT_MILLIS) +
                                                " ms; the writer keeps the entries");
         Send(GameAnswer, "POST", GAME_PATH);
-    } else if (Phase != TPhase::Closed) {
-        Close();
+    } else {
+        // The reply is being written, or the close lingers.
+        THttpConnection::OnDeadline();
     }
 }
 
@@ -386,11 +294,10 @@ void THttpSession::AnswerGame(const TWebRequest& request) {
     // it, or its thread ended.
     Phase = TPhase::Storing;
     Arm(STORE_WAIT_MILLIS);
-    Worker.Writer.Submit(
-        accepted, [self = shared_from_this()](bool ok, int stored, const std::string& error) {
-            asio::post(self->Worker.Io,
-                       [self, ok, stored, error] { self->OnStored(ok, stored, error); });
-        });
+    Worker.Writer.Submit(accepted, [self = Self()](bool ok, int stored, const std::string& error) {
+        asio::post(self->Worker.Io,
+                   [self, ok, stored, error] { self->OnStored(ok, stored, error); });
+    });
 }
 
 void THttpSession::OnStored(bool ok, int stored, const std::string& error) {
@@ -404,141 +311,6 @@ void THttpSession::OnStored(bool ok, int stored, const std::string& error) {
     Send(GameAnswer, "POST", GAME_PATH);
 }
 
-void THttpSession::Send(const TWebAnswer& answer, const std::string& method,
-                        const std::string& path) {
-    Phase = TPhase::Answering;
-    http::response<http::empty_body> head{http::int_to_status(unsigned(answer.Status)), 11};
-    head.set(http::field::content_type, answer.ContentType);
-    head.set(http::field::connection, "close");
-    // The game's POST (also one turned away) carries only the short ones: its reply is one
-    // segment.
-    for (const auto& [name, value] :
-         ReplyHeaders(path, path == GAME_PATH && method == "POST", std::time(nullptr)))
-        head.set(name, value);
-    if (!answer.Allow.empty()) head.set(http::field::allow, answer.Allow);
-    if (!answer.CacheControl.empty()) head.set(http::field::cache_control, answer.CacheControl);
-    if (!answer.ETag.empty()) head.set(http::field::etag, answer.ETag);
-    if (!answer.ContentEncoding.empty())
-        head.set(http::field::content_encoding, answer.ContentEncoding);
-    if (!answer.Vary.empty()) head.set(http::field::vary, answer.Vary);
-    if (!answer.Location.empty()) head.set(http::field::location, answer.Location);
-    const std::string& body = answer.KeptBody ? *answer.KeptBody : answer.Body;
-    // A 304 has no body and says nothing of its length; a HEAD says the length a GET gets.
-    const bool withBody = answer.Status != 304 && method != "HEAD";
-    if (answer.Status != 304) head.content_length(body.size());
-    std::ostringstream serialised;
-    serialised << head;
-    Out = serialised.str();
-    // Status line, headers and body in one buffer: the game's reply leaves in one write.
-    if (withBody && !answer.KeptBody) Out += answer.Body;
-
-    LogMethod = method;
-    LogPath = path;
-    Answered = answer;
-    const size_t kept = withBody && answer.KeptBody ? answer.KeptBody->size() : 0;
-    if (kept > 0) {
-        // Head and kept bytes gathered into the writes from where they lie; the gentle close
-        // gets its linger bound once they are out.
-        HeadSent = KeptSent = SentAtCheck = 0;
-        MarkSending(true);
-        Arm(PROGRESS_MILLIS);
-        WriteKept();
-        return;
-    }
-    // Writing and the gentle close together have the linger bound and no more.
-    Arm(Worker.Shared.Settings.LingerMillis);
-    const auto written = [self = shared_from_this()](beast::error_code error, size_t) {
-        self->OnWritten(error);
-    };
-    if (Socket.non_blocking()) {
-        // Mostly all of it fits into the socket's buffer at once; the rest goes when it can.
-        beast::error_code error;
-        const size_t sent = asio::write(Socket, asio::buffer(Out), error);
-        if (error != asio::error::would_block) {
-            OnWritten(error);
-            return;
-        }
-        Out.erase(0, sent);
-    }
-    asio::async_write(Socket, asio::buffer(Out), written);
-}
-
-void THttpSession::WriteKept() {
-    const std::string& kept = *Answered.KeptBody;
-    if (HeadSent == Out.size() && KeptSent == kept.size()) {
-        MarkSending(false);
-        Arm(Worker.Shared.Settings.LingerMillis);
-        OnWritten({});
-        return;
-    }
-    const std::array<asio::const_buffer, 2> pieces{
-        asio::buffer(Out.data() + HeadSent, Out.size() - HeadSent),
-        asio::buffer(kept.data() + KeptSent, kept.size() - KeptSent)};
-    Socket.async_write_some(
-        pieces, [self = shared_from_this()](beast::error_code error, size_t sent) {
-            const size_t ofHead = std::min(sent, self->Out.size() - self->HeadSent);
-            self->HeadSent += ofHead;
-            self->KeptSent += sent - ofHead;
-            if (error || self->Phase == TPhase::Closed) {
-                self->MarkSending(false);
-                self->OnWritten(error ? error : asio::error::operation_aborted);
-                return;
-            }
-            self->WriteKept();
-        });
-}
-
-void THttpSession::OnWritten(beast::error_code error) {
-    Log(LogMethod, LogPath,
-        error ? "unsent (" + error.message() + ")" : std::to_string(Answered.Status), &Answered);
-    if (!error) Worker.Shared.Written++;
-    if (error || Phase == TPhase::Closed) {
-        Close();
-        return;
-    }
-    // The end of the reply goes out now; the client's last bytes are read before the close,
-    // so the close is a FIN and not a reset that could cost the client its unread reply.
-    // What the parser already buffered counts as read.
-    Phase = TPhase::Lingering;
-    beast::error_code ignored;
-    Socket.shutdown(tcp::socket::shutdown_send, ignored);
-    Drain();
-}
-
-void THttpSession::Drain() {
-    Socket.async_read_some(
-        asio::buffer(Scrap), [self = shared_from_this()](beast::error_code error, size_t got) {
-            self->Drained += got;
-            if (error || self->Drained > DRAIN_LIMIT || self->Phase == TPhase::Closed) {
-                self->Close();
-            } else {
-                self->Drain();
-            }
-        });
-}
-
-void THttpSession::Close() {
-    if (Phase == TPhase::Closed) return;
-    Phase = TPhase::Closed;
-    Deadline.cancel();
-    beast::error_code ignored;
-    Socket.close(ignored);
-}
-
-void THttpSession::Log(const std::string& method, const std::string& path,
-                       const std::string& status, const TWebAnswer* answer) const {
-    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::steady_clock::now() - Began)
-                            .count();
-    // Every value a client chose is bounded and made printable.
-    std::string line = LogText(Client) + " " + LogText(method) + " " + LogText(path);
-    if (answer && method == "POST" && path == GAME_PATH) {
-        line += " entries " + std::to_string(answer->Received) + " stored " +
-                std::to_string(answer->Stored) + " refused " + std::to_string(answer->Refused);
-    }
-    line += " status " + LogText(status) + " " + std::to_string(millis) + " ms";
-    if (answer && !answer->Note.empty()) line += " (" + LogText(answer->Note) + ")";
-    // A status that is no number is a request that ended without a reply: an error too.
-    const bool refused = status.empty() || status[0] < '2' || status[0] > '3';
-    Worker.Shared.Log.Request(line, refused);
+std::shared_ptr<THttpSession> THttpSession::Self() {
+    return std::static_pointer_cast<THttpSession>(shared_from_this());
 }

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -41,6 +42,7 @@ struct TServerShared {
 };
 
 class TEntryWriter;
+class THttpConnection;
 class THttpSession;
 
 struct THttpWorker {
@@ -61,5 +63,28 @@ struct THttpWorker {
     std::unordered_set<THttpSession*> Waiting;
     // Sessions writing a large file (under WaitingLock too): a stop gives them a few seconds
     // more, not the minutes a slow client could take.
-    std::unordered_set<THttpSession*> Sending;
+    std::unordered_set<THttpConnection*> Sending;
+
+    // Enters `session` among `sessions` (Waiting or Sending) or takes it out.
+    template <typename TSession>
+    void Mark(std::unordered_set<TSession*>& sessions, TSession* session, bool in) {
+        std::lock_guard lock(WaitingLock);
+        if (in) {
+            sessions.insert(session);
+        } else {
+            sessions.erase(session);
+        }
+    }
+    // Those of `sessions` still alive: one whose last owner is letting it go just now needs
+    // nothing more.
+    template <typename TSession>
+    std::vector<std::shared_ptr<TSession>> Alive(const std::unordered_set<TSession*>& sessions) {
+        std::vector<std::shared_ptr<TSession>> alive;
+        std::lock_guard lock(WaitingLock);
+        for (TSession* session : sessions) {
+            if (auto held = session->weak_from_this().lock())
+                alive.push_back(std::static_pointer_cast<TSession>(std::move(held)));
+        }
+        return alive;
+    }
 };

@@ -1,5 +1,17 @@
 #include "server/store/sqlite/SqliteSchema.h"
 
+#include <cstdint>
+#include <sqlite3.h>
+
+#include "server/store/sqlite/SqliteRun.h"
+
+namespace {
+
+const char* const HAS_VERSION =
+    "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'schema_version'";
+
+} // namespace
+
 const std::vector<std::vector<const char*>>& SqliteMigrations() {
     static const std::vector<std::vector<const char*>> steps = {
         // 0 -> 1: the entries and the order the tables are read in.
@@ -28,4 +40,75 @@ const std::vector<std::vector<const char*>>& SqliteMigrations() {
         },
     };
     return steps;
+}
+
+bool HasSqliteSchema(sqlite3* db, std::string& error) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, HAS_VERSION, -1, &statement, nullptr) != SQLITE_OK) {
+        error = SqliteFault(db, "cannot read the schema");
+        return false;
+    }
+    const bool has = sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) == 1;
+    sqlite3_finalize(statement);
+    return has;
+}
+
+bool MigrateSqlite(sqlite3* db, std::string& error) {
+    const auto& steps = SqliteMigrations();
+    const auto latest = int64_t(steps.size());
+    // One connection migrates at a time; the others find the work done.
+    if (!RunSql(db, "BEGIN IMMEDIATE", error)) return false;
+
+    int64_t version = 0;
+    sqlite3_stmt* statement = nullptr;
+    bool ok = sqlite3_prepare_v2(db, HAS_VERSION, -1, &statement, nullptr) == SQLITE_OK &&
+              sqlite3_step(statement) == SQLITE_ROW;
+    const bool versioned = ok && sqlite3_column_int64(statement, 0) > 0;
+    sqlite3_finalize(statement);
+    if (!ok) {
+        error = SqliteFault(db, "cannot read the schema");
+        RunSql(db, "ROLLBACK", error);
+        return false;
+    }
+    if (versioned) {
+        ok = sqlite3_prepare_v2(db, "SELECT version FROM schema_version", -1, &statement,
+                                nullptr) == SQLITE_OK &&
+             sqlite3_step(statement) == SQLITE_ROW;
+        if (ok) version = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+        if (!ok) {
+            error = "the table schema_version holds no version";
+            RunSql(db, "ROLLBACK", error);
+            return false;
+        }
+    }
+    if (version > latest || version < 0) {
+        error = "schema version " + std::to_string(version) + " is not one this server knows " +
+                "(it knows up to " + std::to_string(latest) + "); use a newer server";
+        RunSql(db, "ROLLBACK", error);
+        return false;
+    }
+    for (int64_t step = version; step < latest; ++step) {
+        for (const char* sql : steps[size_t(step)]) {
+            if (!RunSql(db, sql, error)) {
+                const std::string failed = error;
+                RunSql(db, "ROLLBACK", error);
+                error = failed;
+                return false;
+            }
+        }
+    }
+    if (version < latest) {
+        ok = sqlite3_prepare_v2(db, "UPDATE schema_version SET version = ?", -1, &statement,
+                                nullptr) == SQLITE_OK &&
+             sqlite3_bind_int64(statement, 1, latest) == SQLITE_OK &&
+             sqlite3_step(statement) == SQLITE_DONE;
+        sqlite3_finalize(statement);
+        if (!ok) {
+            error = SqliteFault(db, "cannot set the schema version");
+            RunSql(db, "ROLLBACK", error);
+            return false;
+        }
+    }
+    return RunSql(db, "COMMIT", error);
 }

@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <sys/types.h>
 
 #include "server/store/TScoreStore.h"
+#include "server/store/sqlite/TSqliteFile.h"
+#include "server/store/sqlite/TSqliteStatements.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -63,31 +64,21 @@ class TSqliteStore : public TScoreStore {
     // before its next use, whose write may then succeed (the file's mode mended meanwhile).
     bool Reopen();
     bool Ready();
-    // "" while Path still names the file this store opened; else why nothing is stored.
-    std::string FileChange() const;
-    // False, with Error saying why, when Path no longer names the file this store opened.
+    // False, with Error saying why, when the path no longer names the file this store opened.
     bool SameFile();
-    void RestartLog();
     // Runs one statement that returns no rows; false with Error set.
     bool Execute(const char* sql);
-    bool Migrate();
-    // Whether the file has the server's schema_version table (false, with Error, when it
-    // cannot even be read).
-    bool HasSchema();
-    bool Prepare();
     // Notes the connection's last error under this heading; always false.
     bool Fail(const std::string& what);
+    // Marks the connection stale when its last error says it may not write; always false.
+    bool NoteReadOnly();
     bool ReadRows(sqlite3_stmt* statement, std::vector<TStoredEntry>& rows);
     // Inserts an entry unless it is stored; counts it in `added` when it was new.
     bool Insert(const TStoredEntry& entry, int64_t receivedAt, int& added);
     // Rolls the write transaction back, keeping the reason it failed; always false.
     bool Abandon();
 
-    std::string Path;
-    // The file Path named when it was opened; unknown for a database in memory.
-    bool Identified = false;
-    dev_t Device = 0;
-    ino_t Inode = 0;
+    TSqliteFile File;
     bool Deferred = false;
     bool Stale = false;
     int BusyMillis = 0;
@@ -95,13 +86,7 @@ class TSqliteStore : public TScoreStore {
     std::string FileTrouble;
 
     sqlite3* Db = nullptr;
-    sqlite3_stmt* InsertEntry = nullptr;
-    sqlite3_stmt* SelectBest = nullptr;
-    sqlite3_stmt* SelectBestByScore = nullptr;
-    sqlite3_stmt* CountWindow = nullptr;
-    sqlite3_stmt* SelectBestEver = nullptr;
-    sqlite3_stmt* UpdateHidden = nullptr;
-    sqlite3_stmt* SelectAll = nullptr;
+    TSqliteStatements Statements;
     std::string Error;
 };
 
