@@ -1,8 +1,10 @@
 #include "audio/TMusic.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "audio/TColourHelpFile.h"
+#include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/Graphics.h"
 #include "toolkit/ToolkitGlobals.h"
@@ -23,6 +25,8 @@ int TMusic::EffectsOn = 1;
 int TMusic::MusicOn = 1;
 int TMusic::VolumeDrag = 0;
 int TMusic::ColourHelpOn = 0;
+int TMusic::HelpLabelTimed = 0;
+int32_t TMusic::HelpToggleMillis = 0;
 ImageRef TMusic::SoundIconImage;
 ImageRef TMusic::VolumeImage;
 
@@ -37,6 +41,12 @@ constexpr int BAR_PIXELS = 64; // width of the bar picture
 // The colour help's switch, right of the bar; hovering it lights the whole control.
 constexpr int HELP_LEFT = 136, HELP_RIGHT = 160;
 constexpr double CONTROL_SCALE = 0.75;
+// The switch's name, right of its icon: small enough to end well before the HUD's orders
+// (centred at x 400 in the HUD's half-size letters, 334 at their widest).
+constexpr int LABEL_LEFT = 166;
+constexpr double LABEL_SCALE = 0.4;
+// A tap has no hover: the name stays this long after a toggle.
+constexpr int32_t LABEL_MILLIS = 1500;
 
 } // namespace
 
@@ -65,6 +75,8 @@ int TMusic::Control(double blackout, double fieldShown) {
         } else if (overHelp) {
             ColourHelpOn = 1 - ColourHelpOn;
             TColourHelpFile::Save(ColourHelpOn);
+            HelpLabelTimed = 1;
+            HelpToggleMillis = TInput::_Now;
         }
     }
 
@@ -96,7 +108,22 @@ int TMusic::Control(double blackout, double fieldShown) {
                          height, v, 0, BAR_PIXELS - v, height);
     }
 
+    SetAlpha((active ? 1.0 : 0.8) * fade);
+    HelpLabel(overHelp);
     ControlMusic(blackout, fieldShown);
+    return 0;
+}
+
+int TMusic::HelpLabel(bool overHelp) {
+    if (HelpLabelTimed == 1 && ClockDiff(TInput::_Now, HelpToggleMillis) >= LABEL_MILLIS) {
+        HelpLabelTimed = 0;
+    }
+    if ((!overHelp && HelpLabelTimed == 0) || !SilverFont) return 0;
+    SetScale(LABEL_SCALE, LABEL_SCALE);
+    const int top =
+        (CONTROL_TOP + CONTROL_BOTTOM) / 2 - int(SilverFont->_CharSize * LABEL_SCALE / 2);
+    SilverFont->Draw(ColourHelpOn == 1 ? "Farbhilfe an" : "Farbhilfe aus", LABEL_LEFT, top,
+                     ALIGN_LEFT);
     return 0;
 }
 
@@ -143,5 +170,7 @@ int TMusic::Reset() {
     MusicOn = 1;
     VolumeDrag = 0;
     ColourHelpOn = 0;
+    HelpLabelTimed = 0;
+    HelpToggleMillis = 0;
     return 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 // Music, sound effects and the sound control in the top left corner of every screen.
+#include <cstdint>
+
 #include "platform/Audio.h"
 #include "platform/TImage.h"
 
@@ -20,6 +22,9 @@ class TMusic {
     static int Score();
     static int Miss();
     static int ControlMusic(double blackout, double fieldShown);
+    // The switch's name beside it while pointed at and for a moment after each toggle, in the
+    // control's colour and alpha.
+    static int HelpLabel(bool overHelp);
 
     static SoundRef JazzMusic;
     static SoundRef HouseMusic;
@@ -35,4 +40,8 @@ class TMusic {
                                     // between runs (TColourHelpFile)
     static ImageRef SoundIconImage; // music on/off, effects on/off, colour help on/off
     static ImageRef VolumeImage;    // the volume bar
+
+    static int HelpLabelTimed;       // 1 from a toggle of the colour help until its name has
+                                     // shown long enough
+    static int32_t HelpToggleMillis; // frame clock at the last toggle
 };
