@@ -94,7 +94,8 @@ int TMusic::Control(double blackout, double fieldShown) {
     const bool active = over || VolumeDrag == 1;
     SetColor(66, 71, 170);
     SetScale(CONTROL_SCALE, CONTROL_SCALE);
-    SetAlpha((active ? 1.0 : 0.8) * fade);
+    const double iconAlpha = (active ? 1.0 : 0.8) * fade;
+    SetAlpha(iconAlpha);
     DrawImage(SoundIconImage, EFFECTS_LEFT, CONTROL_TOP, 3 - EffectsOn);
     DrawImage(SoundIconImage, MUSIC_LEFT, CONTROL_TOP, 1 - MusicOn);
     DrawImage(SoundIconImage, HELP_LEFT, CONTROL_TOP, 5 - ColourHelpOn);
@@ -108,7 +109,8 @@ int TMusic::Control(double blackout, double fieldShown) {
                          height, v, 0, BAR_PIXELS - v, height);
     }
 
-    SetAlpha((active ? 1.0 : 0.8) * fade);
+    // The switch's name as bright as the icons.
+    SetAlpha(iconAlpha);
     HelpLabel(overHelp);
     ControlMusic(blackout, fieldShown);
     return 0;
