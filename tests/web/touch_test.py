@@ -67,9 +67,12 @@ class Phone:
         self.touch("touchEnd", [])
 
     def tap_element(self, element):
-        x, y = self.browser.evaluate(
+        middle = self.browser.evaluate(
             f"(function(r) {{ return [r.left + r.width / 2, r.top + r.height / 2]; }})"
             f"({element}.getBoundingClientRect())")
+        if not middle:
+            return
+        x, y = middle
         self.touch("touchStart", [{"x": x, "y": y, "id": 1}])
         self.touch("touchEnd", [])
 
@@ -108,19 +111,30 @@ def effects(browser, name):
     return browser.evaluate(f"glitzerAudio.effectsPlayed('{name}')")
 
 
-def pinch_on_the_menu(phone):
-    """Two fingers: the first on "Spielen", the second on "Beenden" while it is down. The
-    game starts; it does not end."""
-    phone.touch("touchStart", [phone.finger(400, 180, 1)])
-    time.sleep(0.1)
-    phone.touch("touchStart", [phone.finger(400, 180, 1), phone.finger(400, 420, 2)])
-    time.sleep(0.1)
-    phone.touch("touchMove", [phone.finger(400, 170, 1), phone.finger(400, 430, 2)])
-    time.sleep(0.1)
+def pinch(phone, first, second):
+    """Two fingers, as a pinch puts them down: the second while the first is down; they
+    move apart and are lifted."""
+    phone.touch("touchStart", [phone.finger(*first, 1)])
+    time.sleep(0.05)
+    phone.touch("touchStart", [phone.finger(*first, 1), phone.finger(*second, 2)])
+    time.sleep(0.05)
+    phone.touch("touchMove", [phone.finger(first[0], first[1] - 10, 1),
+                              phone.finger(second[0], second[1] + 10, 2)])
+    time.sleep(0.05)
     phone.touch("touchEnd", [])
     time.sleep(2.5)
+
+
+def pinch_on_the_menu(phone):
+    """A pinch whose second finger lands on "Beenden" presses nothing: begun beside the
+    buttons, the menu stays; begun on "Spielen", the game starts. It never ends."""
+    pinch(phone, (400, 120), (400, 420))
     ended = phone.browser.evaluate("window.glitzerEnded")
-    check(ended is None, f"a pinch on the menu ended the game (status {ended})")
+    check(ended is None, f"a pinch beside the buttons ended the game (status {ended})")
+    check(phone.menu_shown(), "the menu went after a pinch beside its buttons")
+    pinch(phone, (400, 180), (400, 420))
+    ended = phone.browser.evaluate("window.glitzerEnded")
+    check(ended is None, f"a pinch from \"Spielen\" ended the game (status {ended})")
     check(shown(phone.browser, BACK), "no \"Zurück\" in the game a pinch started")
 
 
