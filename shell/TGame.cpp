@@ -136,9 +136,11 @@ int TGame::FadeGrey() {
 }
 
 int TGame::TouchAids() {
-    // Where Escape leads back: in a game, shown at all, and at the end of one that missed
-    // the list. The name entry's line, while it shows.
-    OfferWayBack(FieldVisibility() > 0 || GameOverSlide->Value > 0);
+    // Where Escape leads back: in a game, while it runs, and at the end of one that missed
+    // the list; not while a game that made the list sinks towards the name entry. The name
+    // entry's line, while it shows.
+    const bool playing = GameSlide->NewValue == 1 || PracticeSlide->NewValue == 1;
+    OfferWayBack(playing || GameOverSlide->Value > 0);
     if (GameOverHSSlide->Value > 0) {
         OfferTextLine(NAME_LINE_LEFT, NAME_LINE_TOP, NAME_LINE_WIDTH, NAME_LINE_HEIGHT);
     } else {

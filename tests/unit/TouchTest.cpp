@@ -234,7 +234,7 @@ TEST(Touch, EscapeIsOfferedAsTheWayBackWhereItLeadsBack) {
     }
 }
 
-TEST(Touch, TheNameEntryOffersItsLineWhileItShows) {
+TEST(Touch, TheNameEntryOffersItsLineAndNoWayBack) {
     ScratchDirectory scratch;
     Replay replay;
     StartGame(replay);
@@ -243,7 +243,13 @@ TEST(Touch, TheNameEntryOffersItsLineWhileItShows) {
         GameScore = 50;
         OrdersLeft = 0;
     });
-    replay.After(QUIET - 1, [] { EXPECT_EQ(Headless::TextLineOffered(), TPixelRect{}); });
+    replay.After(QUIET - 1, [] {
+        EXPECT_EQ(Headless::TextLineOffered(), TPixelRect{});
+        EXPECT_TRUE(Headless::WayBackOffered());
+    });
+    // Escape would bring the menu over the name entry while the field sinks.
+    replay.After(QUIET, [] { EXPECT_FALSE(Headless::WayBackOffered()); });
+    replay.After(QUIET + 100, [] { EXPECT_FALSE(Headless::WayBackOffered()); });
     replay.After(QUIET + 200, [] {
         EXPECT_EQ(GameOverHSSlide->Value, 1);
         const TPixelRect line{NAME_LINE_LEFT, NAME_LINE_TOP, NAME_LINE_WIDTH, NAME_LINE_HEIGHT};
