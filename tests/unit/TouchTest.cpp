@@ -43,6 +43,12 @@ void Tap(int finger, int x, int y) {
     Headless::QueueTouchUp(finger, x, y);
 }
 
+// Finger 3 beside the buttons, then finger 4 on "Beenden", both held into MENU_SHOWN.
+void PinchBeforeTheMenuTakesClicks(Replay& replay) {
+    replay.Before(MENU_SHOWN - 2, [] { Headless::QueueTouchDown(3, 400, 300); });
+    replay.Before(MENU_SHOWN - 1, [] { Headless::QueueTouchDown(4, 400, 420); });
+}
+
 } // namespace
 
 TEST(Touch, ATouchsFirstFingerAloneActsUntilTheLastIsLifted) {
@@ -70,8 +76,7 @@ TEST(Touch, ATouchsFirstFingerAloneActsUntilTheLastIsLifted) {
          true},
         {"the first lifted, the second still down, then a third",
          [](Replay& r) {
-             r.Before(MENU_SHOWN - 2, [] { Headless::QueueTouchDown(3, 400, 300); });
-             r.Before(MENU_SHOWN - 1, [] { Headless::QueueTouchDown(4, 400, 420); });
+             PinchBeforeTheMenuTakesClicks(r);
              r.Before(MENU_SHOWN, [] {
                  Headless::QueueTouchUp(3, 400, 300);
                  Headless::QueueTouchMove(4, 400, 430);
@@ -82,8 +87,7 @@ TEST(Touch, ATouchsFirstFingerAloneActsUntilTheLastIsLifted) {
          false},
         {"a new touch once all are lifted",
          [](Replay& r) {
-             r.Before(MENU_SHOWN - 2, [] { Headless::QueueTouchDown(3, 400, 300); });
-             r.Before(MENU_SHOWN - 1, [] { Headless::QueueTouchDown(4, 400, 420); });
+             PinchBeforeTheMenuTakesClicks(r);
              r.Before(MENU_SHOWN, [] {
                  Headless::QueueTouchUp(4, 400, 420);
                  Headless::QueueTouchUp(3, 400, 300);
