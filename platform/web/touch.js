@@ -44,9 +44,8 @@ Module['glitzerTouch'] = (function() {
     var touchScreen = document.body.classList.contains('touched') ||
         (window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
     document.body.classList.toggle('upright', upright && touchScreen);
-    document.body.classList.toggle('fullscreen', !!document.fullscreenElement);
-    document.body.classList.toggle('can-fullscreen', !!document.fullscreenEnabled &&
-        !!document.documentElement.requestFullscreen);
+    document.body.classList.toggle('fullscreen', !!fullscreenElement());
+    document.body.classList.toggle('can-fullscreen', !!askFullscreen());
   }
 
   // The part of the page the player sees above an on-screen keyboard: the name's line is
@@ -72,11 +71,28 @@ Module['glitzerTouch'] = (function() {
     Module['_GlitzerWayBack']();
   }
 
+  // The Fullscreen API, or the prefixed one of older Safari on a tablet; none on a phone's
+  // Safari, which has no fullscreen for a page.
+  function fullscreenElement() {
+    return document.fullscreenElement || document.webkitFullscreenElement;
+  }
+
+  function askFullscreen() {
+    var page = document.documentElement;
+    if (document.fullscreenEnabled && page.requestFullscreen) {
+      return function() { return page.requestFullscreen(); };
+    }
+    if (document.webkitFullscreenEnabled && page.webkitRequestFullscreen) {
+      return function() { page.webkitRequestFullscreen(); return Promise.resolve(); };
+    }
+    return null;
+  }
+
   function fullscreen(event) {
     event.stopPropagation();
-    var page = document.documentElement;
-    if (document.fullscreenElement || !page.requestFullscreen) return;
-    page.requestFullscreen().then(function() {
+    var ask = askFullscreen();
+    if (fullscreenElement() || !ask) return;
+    Promise.resolve(ask()).then(function() {
       if (screen.orientation && screen.orientation.lock) {
         screen.orientation.lock('landscape').catch(function() {});
       }
@@ -100,6 +116,7 @@ Module['glitzerTouch'] = (function() {
     window.addEventListener('resize', function() { fitOrientation(); fitViewport(); });
     window.addEventListener('orientationchange', fitOrientation);
     document.addEventListener('fullscreenchange', fitOrientation);
+    document.addEventListener('webkitfullscreenchange', fitOrientation);
     if (window.visualViewport) {
       window.visualViewport.addEventListener('resize', fitViewport);
       window.visualViewport.addEventListener('scroll', fitViewport);
