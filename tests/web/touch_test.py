@@ -223,6 +223,8 @@ def name_line_opens_the_keyboard(phone):
     keyboard taking the lower part of the screen the line is lifted into sight, and let down
     when it goes; the name typed on it goes into the list."""
     browser = phone.browser
+    check(not displayed(browser, BACK), "\"Zurück\" shows at the name entry, where Escape does "
+          "nothing")
     check(browser.evaluate(f"document.activeElement !== {FIELD}"), "the field has the focus early")
     phone.tap(400, 287)
     check(browser.wait_for(f"document.activeElement === {FIELD}", 2),
