@@ -25,4 +25,5 @@ class TSaveLock {
 
   private:
     int Handle = -1;
+    std::string Name; // the file's name, for the browser's storage
 };

@@ -29,23 +29,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "server"))
 import web_test as game  # noqa: E402
+from web_test import FADE_SECONDS, HEIGHT, WIDTH, check, failures  # noqa: E402
 from cdp import Browser  # noqa: E402
 from page_input import click, mouse, press_enter, type_character  # noqa: E402
 from picture import bright_fraction, gold_count, name_entry_shown, screenshot  # noqa: E402
 from server_processes import Server, free_port, track  # noqa: E402
 
-WIDTH, HEIGHT = 800, 600
-FADE_SECONDS = 3.0
 AWAY_SECONDS = 10
-
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("FAIL:", message, flush=True)
-
 
 def open_tab(profile):
     """Another tab of the browser, driven like its first page."""
@@ -76,8 +66,8 @@ def open_game(tab, url, before_scripts=None):
         tab.send("Page.addScriptToEvaluateOnNewDocument", source=before_scripts)
     tab.send("Page.navigate", url=url)
     if not tab.wait_for("window.glitzerFirstFrame", 120):
-        said = [e["params"] for e in tab.events
-                if e["method"] in ("Runtime.exceptionThrown", "Runtime.consoleAPICalled")]
+        said = [arg.get("value", "") for e in tab.events
+                if e["method"] == "Runtime.consoleAPICalled" for arg in e["params"]["args"]]
         check(False, f"no first frame within 120 s; the page said: {said[:5]}")
         return False
     time.sleep(FADE_SECONDS)
@@ -218,6 +208,55 @@ def two_tabs(profile, url, first):
         check(tab.wait_for("window.glitzerFirstFrame", 120), f"tab {which}: no frame after reload")
         names = sorted(stored_names(tab))
         check(names == ["Anna", "Bernd"], f"tab {which}'s list after a reload: {names}")
+    storage_failing(second)
+
+
+# The stored highscore file's names, read from IndexedDB itself.
+STORED_NAMES = """new Promise(function(done) {
+  var open = indexedDB.open('/spielstand');
+  open.onerror = function() { done(null); };
+  open.onsuccess = function() {
+    var get = open.result.transaction(['FILE_DATA']).objectStore('FILE_DATA')
+      .get('/spielstand/highscore.dat');
+    get.onsuccess = function() {
+      var bytes = get.result ? Array.from(get.result.contents) : [], names = [];
+      for (var at = 0; at + 21 <= bytes.length; at += 21 + bytes[at + 4])
+        names.push(String.fromCharCode.apply(null, bytes.slice(at + 5, at + 5 + bytes[at + 4])));
+      open.result.close();
+      done(names.sort());
+    };
+  };
+})"""
+
+# Storage that fails from now on, as a full one does.
+BREAK_STORAGE = """window.glitzerTransaction = IDBDatabase.prototype.transaction;
+IDBDatabase.prototype.transaction = function() {
+  throw new DOMException('the storage is full', 'QuotaExceededError');
+};"""
+MEND_STORAGE = "IDBDatabase.prototype.transaction = window.glitzerTransaction;"
+
+
+def in_storage(tab):
+    return tab.send("Runtime.evaluate", expression=STORED_NAMES, awaitPromise=True,
+                    returnByValue=True).get("result", {}).get("value")
+
+
+def storage_failing(tab):
+    """Storage that fails after the start: the game goes on and keeps the new entry for the
+    visit; what was stored stays as it was."""
+    time.sleep(FADE_SECONDS)
+    tab.evaluate(BREAK_STORAGE)
+    click(tab, 700, 540)
+    start_a_game(tab)
+    play_and_save(tab, "Dora")
+    names = sorted(stored_names(tab))
+    check(names == ["Anna", "Bernd", "Dora"], f"with the storage failing the list holds {names}")
+    shown = frames(tab)
+    time.sleep(0.5)
+    check(frames(tab) > shown + 5, "the game stopped when the storage failed")
+    tab.evaluate(MEND_STORAGE)
+    kept = in_storage(tab)
+    check(kept == ["Anna", "Bernd"], f"the storage holds {kept} after a failed save")
 
 
 # Before the page's scripts run: a browser without IndexedDB.
@@ -271,7 +310,6 @@ def main():
     finally:
         browser.close()
         server.terminate()
-    failures.extend(game.failures)
     if failures:
         print(f"kept for a look: {profile}")
         sys.exit(f"{len(failures)} failure(s)")
