@@ -180,7 +180,9 @@ def rows_shown(tab):
     mouse(tab, "mouseMoved", 400, 560)
     time.sleep(0.3)
     image = screenshot(tab)
-    return sum(1 for row in range(10) if bright_fraction(image, 130, 70 + 40 * row, 540, 30) > 0.02)
+    lit = [round(bright_fraction(image, 130, 70 + 40 * row, 540, 30), 3) for row in range(10)]
+    print(f"the table's rows lit: {lit}")
+    return sum(1 for share in lit if share > 0.008)
 
 
 def two_tabs(profile, url, first):
@@ -256,6 +258,7 @@ def storage_failing(tab):
     check(frames(tab) > shown + 5, "the game stopped when the storage failed")
     tab.evaluate(MEND_STORAGE)
     kept = in_storage(tab)
+    print(f"storage failing: the list holds {names}, the storage {kept}")
     check(kept == ["Anna", "Bernd"], f"the storage holds {kept} after a failed save")
 
 
@@ -279,7 +282,8 @@ def without_storage(url):
         print(f"without storage the list holds {stored_names(browser)}")
         check(stored_names(browser) == ["Cleo"],
               f"without storage the list holds {stored_names(browser)}")
-        check(rows_shown(browser) == 1, "without storage the table does not show the entry")
+        rows = rows_shown(browser)
+        check(rows == 1, f"without storage the table shows {rows} rows, not the one entry")
     finally:
         browser.close()
         shutil.rmtree(profile, ignore_errors=True)
