@@ -11,6 +11,7 @@
 #include "platform/Graphics.h"
 #include "platform/Program.h"
 #include "platform/Random.h"
+#include "platform/TSaveLock.h"
 #include "platform/TouchAids.h"
 #include "shell/ShellGlobals.h"
 #include "toolkit/ToolkitGlobals.h"
@@ -85,6 +86,8 @@ int TGame::Draw() {
     PreviousMillis = CurrentMillis;
     CurrentMillis = MilliSecs();
     FrameMillis = ClockDiff(CurrentMillis, PreviousMillis);
+    // Another copy of the game (a browser's other tab) saved its list: this one shows it too.
+    if (TSaveLock::ChangedElsewhere()) LocalHighscores->Merge();
     UserInput->Update(CurrentMillis);
     SetScale(1, 1);
     SetAlpha(1);
