@@ -37,6 +37,10 @@ const char* const SELECT_BEST_EVER =
 const char* const UPDATE_HIDDEN = "UPDATE entries SET hidden = ? WHERE id = ?";
 const char* const SELECT_ALL =
     "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries ORDER BY id";
+// The key without the name, found through entries_season: `hidden IN (0, 1)` lets SQLite
+// use that index for the time, where the unique key (the name first) is no help.
+const char* const DELETE_BY_KEY = "DELETE FROM entries WHERE hidden IN (0, 1) AND made_at = ? "
+                                  "AND score = ? AND uid1 = ? AND uid2 = ?";
 
 } // namespace
 
@@ -49,6 +53,7 @@ bool TSqliteStatements::Prepare(sqlite3* db, std::string& error) {
         {SELECT_BEST_EVER, &SelectBestEver},
         {UPDATE_HIDDEN, &UpdateHidden},
         {SELECT_ALL, &SelectAll},
+        {DELETE_BY_KEY, &DeleteByKey},
     };
     for (const auto& [sql, statement] : statements) {
         if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) !=
@@ -62,7 +67,7 @@ bool TSqliteStatements::Prepare(sqlite3* db, std::string& error) {
 
 void TSqliteStatements::Finalize() {
     for (sqlite3_stmt** statement : {&InsertEntry, &SelectBest, &SelectBestByScore, &CountWindow,
-                                     &SelectBestEver, &UpdateHidden, &SelectAll}) {
+                                     &SelectBestEver, &UpdateHidden, &SelectAll, &DeleteByKey}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
