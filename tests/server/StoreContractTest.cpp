@@ -153,6 +153,41 @@ TEST_P(StoreContract, HiddenEntriesLeaveTheTableUntilShownAgain) {
     EXPECT_FALSE(found);
 }
 
+TEST_P(StoreContract, RemovingDeletesEveryEntryOfAKeyHiddenOrNotAndNothingElse) {
+    int stored = 0;
+    // The key leaves the name out: the same game under another name goes too. Entries that
+    // differ from it in one field stay.
+    const TStoredEntry removed = Entry("Anna", 500, 1765800000, 1000, 2000);
+    ASSERT_TRUE(StoreList(
+        Store(),
+        {removed, Entry("Anna (2)", 500, 1765800000, 1000, 2000),
+         Entry("Anna", 501, 1765800000, 1000, 2000), Entry("Anna", 500, 1765800001, 1000, 2000),
+         Entry("Anna", 500, 1765800000, 1001, 2000), Entry("Anna", 500, 1765800000, 1000, 2001),
+         Entry("Hidden", 77, 5, 6, 7)},
+        stored));
+    ASSERT_EQ(stored, 7);
+    std::vector<TStoredEntry> rows;
+    ASSERT_TRUE(Store().All(rows));
+    bool found = false;
+    ASSERT_TRUE(Store().SetHidden(rows.back().Id, true, found));
+
+    int count = -1;
+    ASSERT_TRUE(Store().RemoveEntries({KeyOf(removed), KeyOf(rows.back()), {1, 2, 3, 4}}, count))
+        << Store().LastError();
+    EXPECT_EQ(count, 3);
+    ASSERT_TRUE(Store().All(rows));
+    EXPECT_EQ(Names(rows), (std::vector<std::string>{"Anna", "Anna", "Anna", "Anna"}));
+    for (const TStoredEntry& row : rows) EXPECT_NE(KeyOf(row), KeyOf(removed));
+    ASSERT_TRUE(Store().Best(10, ALL_TIME_FROM, ALL_TIME_UNTIL, rows));
+    EXPECT_EQ(rows.size(), 4u);
+
+    ASSERT_TRUE(Store().RemoveEntries({KeyOf(removed)}, count));
+    EXPECT_EQ(count, 0);
+    // Gone, not hidden: sent again, it is a new entry.
+    ASSERT_TRUE(StoreList(Store(), {removed}, stored));
+    EXPECT_EQ(stored, 1);
+}
+
 TEST_P(StoreContract, EntriesOutliveTheConnectionAndAreSharedByAll) {
     int stored = 0;
     ASSERT_TRUE(StoreList(Store(), {Entry("Anna", 500)}, stored));
