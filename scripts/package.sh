@@ -1,14 +1,15 @@
 #!/bin/bash
-# Builds the Debian package in build-package/ (optimised, with Debian's hardening flags,
-# installed under /usr, the launcher in /usr/games as Debian keeps games) and checks it with
-# lintian, which must report no errors. Extra arguments go to CMake's configure step, e.g.
+# Builds the Debian packages in build-package/ (optimised, with Debian's hardening flags,
+# installed under /usr): the game's, glitzerpost (the launcher in /usr/games as Debian keeps
+# games), and the highscore server's, glitzerpost-server (packaging/server/); and checks each
+# with lintian, which must report no errors. Extra arguments go to CMake's configure step, e.g.
 # the highscore server's settings.
 # Installs the missing packages when run as root, like setup.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev libepoxy-dev
-    dpkg-dev file lintian)
+    libboost-dev libsqlite3-dev libpq-dev zlib1g-dev dpkg-dev file lintian)
 bash scripts/install_missing.sh "${PACKAGES[@]}"
 
 # Given on every configure, since CMake reads the flags from the environment only once.
@@ -18,14 +19,15 @@ cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/u
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
     -DGLITZER_TESTS=OFF -DGLITZER_BENCH=OFF "$@" >/dev/null
 cmake --build build-package -j2
-rm -f build-package/glitzerpost_*.deb
+rm -f build-package/glitzerpost_*.deb build-package/glitzerpost-server_*.deb
 (cd build-package && cpack -G DEB)
-deb=$(ls build-package/glitzerpost_*.deb)
 
-echo "== $deb"
-dpkg-deb --field "$deb"
-echo "== lintian"
 status=0
-lintian --fail-on error --display-info "$deb" || status=$?
+for deb in build-package/glitzerpost_*.deb build-package/glitzerpost-server_*.deb; do
+    echo "== $deb"
+    dpkg-deb --field "$deb"
+    echo "== lintian $(basename "$deb")"
+    lintian --fail-on error --display-info "$deb" || status=$?
+done
 (( status == 0 )) && echo "lintian: no errors" || echo "lintian found errors" >&2
 exit "$status"
