@@ -55,7 +55,8 @@ class TScoreStore {
     // Every entry, hidden ones too, in the order they were stored: for the operator's list.
     virtual bool All(std::vector<TStoredEntry>& rows) = 0;
     // Deletes every entry whose fields match one of the keys, whatever its name, in one
-    // transaction; `removed` says how many there were. Gone from the database, not hidden.
+    // transaction; `removed` says how many there were. Gone from the database, not hidden;
+    // and kept out: StoreLists stores no entry of such a key again.
     virtual bool RemoveEntries(const std::vector<TEntryKey>& keys, int& removed) = 0;
     // What went wrong last, in one line.
     virtual std::string LastError() const = 0;

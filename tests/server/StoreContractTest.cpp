@@ -183,9 +183,17 @@ TEST_P(StoreContract, RemovingDeletesEveryEntryOfAKeyHiddenOrNotAndNothingElse) 
 
     ASSERT_TRUE(Store().RemoveEntries({KeyOf(removed)}, count));
     EXPECT_EQ(count, 0);
-    // Gone, not hidden: sent again, it is a new entry.
-    ASSERT_TRUE(StoreList(Store(), {removed}, stored));
+    // A game that still holds it sends it again, under any name: it is not stored again, and
+    // the rest of the list is.
+    ASSERT_TRUE(StoreList(Store(),
+                          {removed, Entry("Anna (3)", 500, 1765800000, 1000, 2000),
+                           Entry("Neu", 1, 1765800000, 1000, 2000)},
+                          stored))
+        << Store().LastError();
     EXPECT_EQ(stored, 1);
+    ASSERT_TRUE(Store().All(rows));
+    EXPECT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows.back().Name, "Neu");
 }
 
 TEST_P(StoreContract, EntriesOutliveTheConnectionAndAreSharedByAll) {
@@ -207,13 +215,13 @@ TEST_P(StoreContract, AnEmptyDatabaseGetsTheSchemaAtItsLatestVersion) {
     int64_t version = 0;
     std::string error;
     ASSERT_TRUE(Backend->ReadSchemaVersion(version, error)) << error;
-    EXPECT_EQ(version, 2);
+    EXPECT_EQ(version, 3);
     // Opening a database that is up to date changes nothing.
     int stored = 0;
     ASSERT_TRUE(StoreList(Store(), {Entry("Anna", 500)}, stored));
     Reopen();
     ASSERT_TRUE(Backend->ReadSchemaVersion(version, error)) << error;
-    EXPECT_EQ(version, 2);
+    EXPECT_EQ(version, 3);
     std::vector<TStoredEntry> rows;
     ASSERT_TRUE(Store().All(rows));
     EXPECT_EQ(rows.size(), 1u);
@@ -222,8 +230,8 @@ TEST_P(StoreContract, AnEmptyDatabaseGetsTheSchemaAtItsLatestVersion) {
 TEST_P(StoreContract, RefusesASchemaNewerThanItKnows) {
     Opened.reset();
     std::string error;
-    ASSERT_TRUE(Backend->WriteSchemaVersion(3, error)) << error;
+    ASSERT_TRUE(Backend->WriteSchemaVersion(4, error)) << error;
     const std::unique_ptr<TScoreStore> store = Backend->Open(error);
     EXPECT_FALSE(store);
-    EXPECT_NE(error.find("schema version 3"), std::string::npos) << error;
+    EXPECT_NE(error.find("schema version 4"), std::string::npos) << error;
 }

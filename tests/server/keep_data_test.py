@@ -241,6 +241,12 @@ try:
     names = [row[0] for row in listed()]
     check(name not in names and ASKS_BY_ID[1] not in names, "a removed name is still stored")
     check(STAYS[1] in names, "an entry of another name that begins the same was removed too")
+    # The players' games still hold the entries and send them again: they stay removed.
+    for body in fixture_bodies[:2]:
+        check(post(server.port, body).status == 200, "a removed list sent again was refused")
+    names = [row[0] for row in listed()]
+    check(name not in names and ASKS_BY_ID[1] not in names,
+          "a removed entry sent again by its game was stored again")
     code, output = command("remove-name", "Niemand")
     check(code == 1, f"remove-name of a name nobody has: status {code}")
     record = open(removals if store != "sqlite" else database + ".removals").read()

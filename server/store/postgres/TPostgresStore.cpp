@@ -340,8 +340,11 @@ bool TPostgresStore::RemoveEntries(const std::vector<TEntryKey>& keys, int& remo
     removed = 0;
     // Rare, an operator's: sent with its parameters rather than prepared on every connection.
     // `hidden IN (0, 1)` lets the planner find the time through entries_season.
+    // The key kept, so that the entry sent again is not stored again, and the entries deleted.
     static const char* const REMOVE =
-        "DELETE FROM entries WHERE hidden IN (0, 1) AND made_at = $1::integer"
+        "WITH kept AS (INSERT INTO removed_entries (made_at, score, uid1, uid2)"
+        " VALUES ($1::integer, $2::integer, $3::integer, $4::integer) ON CONFLICT DO NOTHING)"
+        " DELETE FROM entries WHERE hidden IN (0, 1) AND made_at = $1::integer"
         " AND score = $2::integer AND uid1 = $3::integer AND uid2 = $4::integer";
     return WithConnection([&] {
         int count = 0;

@@ -26,4 +26,5 @@ struct TSqliteStatements {
     sqlite3_stmt* UpdateHidden = nullptr;
     sqlite3_stmt* SelectAll = nullptr;
     sqlite3_stmt* DeleteByKey = nullptr;
+    sqlite3_stmt* RecordRemoved = nullptr;
 };

@@ -285,16 +285,20 @@ bool TSqliteStore::RemoveEntries(const std::vector<TEntryKey>& keys, int& remove
         if (!Execute("BEGIN IMMEDIATE")) return false;
         int count = 0;
         for (const TEntryKey& key : keys) {
-            const TStatementUse use(Statements.DeleteByKey);
-            if (sqlite3_bind_int(Statements.DeleteByKey, 1, key.Timestamp) != SQLITE_OK ||
-                sqlite3_bind_int(Statements.DeleteByKey, 2, key.Score) != SQLITE_OK ||
-                sqlite3_bind_int(Statements.DeleteByKey, 3, key.UID1) != SQLITE_OK ||
-                sqlite3_bind_int(Statements.DeleteByKey, 4, key.UID2) != SQLITE_OK ||
-                sqlite3_step(Statements.DeleteByKey) != SQLITE_DONE) {
-                Fail("cannot remove an entry");
-                return Abandon();
+            // The key kept, then the entries deleted: both take the same four numbers.
+            for (sqlite3_stmt* const statement :
+                 {Statements.RecordRemoved, Statements.DeleteByKey}) {
+                const TStatementUse use(statement);
+                if (sqlite3_bind_int(statement, 1, key.Timestamp) != SQLITE_OK ||
+                    sqlite3_bind_int(statement, 2, key.Score) != SQLITE_OK ||
+                    sqlite3_bind_int(statement, 3, key.UID1) != SQLITE_OK ||
+                    sqlite3_bind_int(statement, 4, key.UID2) != SQLITE_OK ||
+                    sqlite3_step(statement) != SQLITE_DONE) {
+                    Fail("cannot remove an entry");
+                    return Abandon();
+                }
+                if (statement == Statements.DeleteByKey) count += sqlite3_changes(Db);
             }
-            count += sqlite3_changes(Db);
         }
         if (!SameFile() || !Execute("COMMIT")) return Abandon();
         removed = count;
