@@ -54,6 +54,21 @@ bool SameFile(const std::string& one, const std::string& other) {
            a.st_ino == b.st_ino;
 }
 
+// The copy's source must be there, and its target another file.
+bool TwoFiles(const char* what, const std::string& from, const std::string& to,
+              std::string& error) {
+    struct stat there {};
+    if (stat(from.c_str(), &there) != 0) {
+        error = std::string("cannot open the ") + what + " " + from + ": " + std::strerror(errno);
+        return false;
+    }
+    if (SameFile(from, to)) {
+        error = "the backup and the database are one file: " + to;
+        return false;
+    }
+    return true;
+}
+
 bool OpenDatabase(const std::string& path, int flags, int busyMillis, TConnection& connection,
                   std::string& error) {
     if (sqlite3_open_v2(path.c_str(), &connection.Db, flags, nullptr) != SQLITE_OK) {
@@ -123,15 +138,7 @@ bool SyncFolder(const std::string& path) {
 
 bool BackupSqlite(const std::string& database, const std::string& target, int busyMillis,
                   std::string& error) {
-    struct stat there {};
-    if (stat(database.c_str(), &there) != 0) {
-        error = "cannot open the database " + database + ": " + std::strerror(errno);
-        return false;
-    }
-    if (SameFile(database, target)) {
-        error = "the backup " + target + " would be the database itself";
-        return false;
-    }
+    if (!TwoFiles("database", database, target, error)) return false;
     TConnection source;
     if (!OpenDatabase(database, SQLITE_OPEN_READWRITE, busyMillis, source, error) ||
         !ServerSchema(source.Db, database, error)) {
@@ -175,15 +182,7 @@ bool BackupSqlite(const std::string& database, const std::string& target, int bu
 
 bool RestoreSqlite(const std::string& backup, const std::string& database, int busyMillis,
                    std::string& error) {
-    struct stat there {};
-    if (stat(backup.c_str(), &there) != 0) {
-        error = "cannot open the backup " + backup + ": " + std::strerror(errno);
-        return false;
-    }
-    if (SameFile(database, backup)) {
-        error = "the backup " + backup + " is the database itself";
-        return false;
-    }
+    if (!TwoFiles("backup", backup, database, error)) return false;
     // Read as it lies: no log files made beside the backup, nothing written into it.
     TConnection source;
     const std::string uri = "file:" + UriPath(backup) + "?immutable=1";
