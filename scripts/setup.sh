@@ -45,6 +45,8 @@ TEST_PACKAGES=(
     nginx-light
     # the check that the load benchmark's wrk script still makes the game's checksum
     wrk
+    # the highscore server's package: built, checked by lintian, its unit by systemd-analyze
+    dpkg-dev lintian systemd man-db
 )
 
 targets=(glitzerpost packaging_files)

@@ -1,18 +1,6 @@
 #include "server/Moderation.h"
 
-#include <ctime>
-
-namespace {
-
-std::string UtcText(int64_t seconds) {
-    const auto time = std::time_t(seconds);
-    std::tm parts{};
-    char text[32] = "?";
-    if (gmtime_r(&time, &parts)) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
-    return text;
-}
-
-} // namespace
+#include "server/EntryText.h"
 
 int RunModeration(const TServerSettings& settings, TScoreStore& store, std::ostream& out,
                   std::ostream& errors) {
@@ -22,11 +10,8 @@ int RunModeration(const TServerSettings& settings, TScoreStore& store, std::ostr
             errors << "glitzerpost-server: " << store.LastError() << "\n";
             return 1;
         }
-        out << "id\tscore\tmade (UTC)\thidden\tname\n";
-        for (const TStoredEntry& row : rows) {
-            out << row.Id << "\t" << row.Score << "\t" << UtcText(row.Timestamp) << "\t"
-                << (row.Hidden ? "hidden" : "-") << "\t" << row.Name << "\n";
-        }
+        out << ENTRY_HEADING;
+        for (const TStoredEntry& row : rows) out << EntryLine(row);
         return 0;
     }
     const bool hide = settings.Command == "hide";

@@ -3,8 +3,10 @@
 #include <iostream>
 #include <pthread.h>
 
+#include "server/Backup.h"
 #include "server/Moderation.h"
 #include "server/OpenScoreStore.h"
+#include "server/Removal.h"
 #include "server/listener/THttpServer.h"
 #include "server/settings/TServerSettings.h"
 #include "server/store/postgres/PostgresUrl.h"
@@ -32,6 +34,9 @@ int main(int argc, char** argv) {
         std::cout << SERVER_USAGE;
         return 0;
     }
+    if (IsBackupCommand(settings.Command)) return RunBackupCommand(settings, std::cout, std::cerr);
+    if (IsRemovalCommand(settings.Command))
+        return RunRemovalCommand(settings, std::cout, std::cerr);
     if (!settings.Command.empty()) {
         std::unique_ptr<TScoreStore> store =
             OpenExistingScoreStore(settings.Database, settings.DatabaseMillis, error);
@@ -55,6 +60,11 @@ int main(int argc, char** argv) {
     // A client gone mid-write must not end the server.
     std::signal(SIGPIPE, SIG_IGN);
 
+    // Before anything is served: a restored older backup must not show a removed entry.
+    if (!ReapplyRemovals(settings, std::cerr, error)) {
+        std::cerr << "glitzerpost-server: " << error << "\n";
+        return EXIT_FAILURE_TO_START;
+    }
     THttpServer server;
     const bool started = server.Start(
         settings,

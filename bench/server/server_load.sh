@@ -11,6 +11,8 @@
 #               store is checked the same way (needs a server built with PostgreSQL)
 #   sqlite-two  two servers on one SQLite file, as the postgresql phase runs them (which
 #               also checks that phase's steps where PostgreSQL is not built in)
+#   backup      the sqlite phase with `glitzerpost-server backup` run every 2 s meanwhile:
+#               what the copies cost the players (each copy's seconds in backup.copies)
 #   reset       10,000 exchanges by a client that reads only after a pause, as the game does
 #   soak        the sqlite phase's load for SECONDS with the memory sampled every 5 s
 #               (use -s 600 -c 50 for the ten-minute run)
@@ -45,8 +47,9 @@ SUMMARY="$OUT/summary.txt"
 source "$HERE/load_lib.sh"
 
 WORK=$(mktemp -d /tmp/glitzer-load.XXXXXX)
-SERVER_PID="" SAMPLER_PID="" PG_DIR=""
+SERVER_PID="" SAMPLER_PID="" PG_DIR="" BACKUP_PID=""
 cleanup() {
+    [ -z "$BACKUP_PID" ] || kill "$BACKUP_PID" 2>/dev/null
     [ -z "$SAMPLER_PID" ] || stop_sampler
     for pid in $SERVER_PID; do stop_server "$pid"; done
     [ -z "$PG_DIR" ] || pg_stop
@@ -103,6 +106,22 @@ check_store() {
 
 source "$HERE/postgresql_phase.sh"
 
+# backup_loop DATABASE COPY TIMES: a backup every 2 s once the database is there, each copy's
+# seconds a line of TIMES.
+backup_loop() {
+    local database=$1 copy=$2 times=$3 began
+    : >"$times"
+    while :; do
+        if [ -e "$database" ]; then
+            began=$(date +%s.%N)
+            if "$SERVER" --database "$database" backup "$copy" >/dev/null 2>>"$times.err"; then
+                awk -v a="$began" -v b="$(date +%s.%N)" 'BEGIN {printf "%.3f\n", b - a}' >>"$times"
+            fi
+        fi
+        sleep 2
+    done
+}
+
 for phase in "${PHASES[@]}"; do
     case $phase in
     ceiling)
@@ -114,6 +133,20 @@ for phase in "${PHASES[@]}"; do
         SAMPLE_EVERY=$SAMPLE_EVERY load_phase "$phase" --database "$WORK/scores.sqlite"
         SQLITE_FILE="$WORK/scores.sqlite" check_store "$phase" "$WORK/scores.sqlite" 2 \
             "$OUT/$phase.counts"
+        ;;
+    backup)
+        rm -f "$WORK/backed.sqlite"* "$WORK/copy.sqlite"
+        backup_loop "$WORK/backed.sqlite" "$WORK/copy.sqlite" "$OUT/backup.copies" &
+        BACKUP_PID=$!
+        SAMPLE_EVERY=0.5 load_phase backup --database "$WORK/backed.sqlite"
+        kill "$BACKUP_PID"
+        wait "$BACKUP_PID" 2>/dev/null || true
+        BACKUP_PID=""
+        say "backup: $(awk '{n++; s += $1; if ($1 > m) m = $1}
+            END {printf "%d backups during the load, %.3f s each on average, the longest %.3f s", n, s / n, m}' \
+            "$OUT/backup.copies")"
+        SQLITE_FILE="$WORK/backed.sqlite" check_store backup "$WORK/backed.sqlite" 2 \
+            "$OUT/backup.counts"
         ;;
     postgresql)
         postgresql_phase

@@ -14,7 +14,10 @@ const char* const SERVER_USAGE =
     "                          [--request-timeout SECONDS] [--header-timeout SECONDS]\n"
     "                          [--database-timeout SECONDS] [--web-game FOLDER]\n"
     "                          [--log all|refusals] [--fixed-reply]\n"
-    "       glitzerpost-server [--database FILE_OR_URL] list | hide ID | unhide ID\n"
+    "                          [--removals FILE]\n"
+    "       glitzerpost-server [--database FILE_OR_URL] [--removals FILE]\n"
+    "                          list | hide ID | unhide ID | remove ID | remove-name NAME [--yes]\n"
+    "       glitzerpost-server [--database FILE] [--removals FILE] backup FILE | restore FILE\n"
     "\n"
     "Serves the game's highscore table (POST /xmq/highscore.php) and its page.\n"
     "  --listen ADDRESS:PORT    where to listen (default 127.0.0.1:8080; [::1]:8080 for IPv6)\n"
@@ -42,8 +45,17 @@ const char* const SERVER_USAGE =
     "                           counting the rest once a minute\n"
     "  --fixed-reply            for measuring only: answer every game POST with one fixed\n"
     "                           table, never reading or writing the database\n"
+    "  --removals FILE          the record of removed entries, removed again at every start\n"
+    "                           (default: the database's name with .removals; for PostgreSQL\n"
+    "                           glitzerpost-removals in the working directory)\n"
     "  list                     every entry, hidden ones too\n"
-    "  hide ID, unhide ID       take an entry out of every table, or put it back\n";
+    "  hide ID, unhide ID       take an entry out of every table, or put it back\n"
+    "  remove ID                delete an entry for good and record its removal\n"
+    "  remove-name NAME [--yes] list every entry of exactly that name; with --yes delete\n"
+    "                           them for good and record their removal\n"
+    "  backup FILE              copy the SQLite database, while the server serves, to FILE\n"
+    "  restore FILE             put the backup FILE in place of the database (the server\n"
+    "                           stopped), then remove again what the removals file names\n";
 
 namespace {
 
@@ -92,13 +104,26 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
             settings.FixedReply = true;
             continue;
         }
-        if (option == "list" || option == "hide" || option == "unhide") {
+        if (option == "--yes") {
+            settings.Confirmed = true;
+            continue;
+        }
+        static const std::string COMMANDS[] = {"list",        "hide",   "unhide", "remove",
+                                               "remove-name", "backup", "restore"};
+        if (std::find(std::begin(COMMANDS), std::end(COMMANDS), option) != std::end(COMMANDS)) {
             if (!settings.Command.empty()) {
                 error = "one command at a time: " + settings.Command + " and " + option;
                 return false;
             }
             settings.Command = option;
-            if (option != "list") {
+            if (option == "remove-name" || option == "backup" || option == "restore") {
+                if (at + 1 >= argc || argv[at + 1][0] == '\0') {
+                    error = option + (option == "remove-name" ? " wants the name, exactly as listed"
+                                                              : " wants the backup's file");
+                    return false;
+                }
+                (option == "remove-name" ? settings.Name : settings.File) = argv[++at];
+            } else if (option != "list") {
                 if (at + 1 >= argc || !ReadInteger(argv[at + 1], 1, INT64_MAX, settings.Id)) {
                     error = option + " wants the entry's number (see list)";
                     return false;
@@ -119,7 +144,8 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
                                               "--max-connections-per-address",
                                               "--page-rate-limit",
                                               "--database-timeout",
-                                              "--log"};
+                                              "--log",
+                                              "--removals"};
         if (std::find(std::begin(OPTIONS), std::end(OPTIONS), option) == std::end(OPTIONS)) {
             // A URL given without --database before it must not show its password either.
             error = "unknown argument '" + MaskedUrl(option) + "' (see --help)";
@@ -139,6 +165,12 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
                 return false;
             }
             settings.Database = value;
+        } else if (option == "--removals") {
+            if (value.empty()) {
+                error = "--removals wants the file that records removed entries";
+                return false;
+            }
+            settings.Removals = value;
         } else if (option == "--web-game") {
             if (value.empty()) {
                 error = "--web-game wants the folder of the game's web build";
@@ -177,6 +209,10 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
             if (option == "--max-connections-per-address") settings.MaxPerAddress = int(number);
             if (option == "--database-timeout") settings.DatabaseMillis = int(number * 1000);
         }
+    }
+    if (settings.Confirmed && settings.Command != "remove-name") {
+        error = "--yes goes with remove-name only";
+        return false;
     }
     return true;
 }

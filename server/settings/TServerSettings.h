@@ -31,9 +31,17 @@ struct TServerSettings {
     // which shows what the HTTP side alone can do on a machine (bench/server/).
     bool FixedReply = false;
 
-    // "" to serve, else "list", "hide" or "unhide" (with Id).
+    // "" to serve, else "list", "hide", "unhide" or "remove" (with Id), "remove-name" (with
+    // Name), "backup" or "restore" (with File).
     std::string Command;
     int64_t Id = 0;
+    std::string Name;
+    std::string File;
+    // remove-name removes only with --yes; without, it lists what it would remove.
+    bool Confirmed = false;
+    // The record of removed entries (TRemovalFile); "": beside an SQLite file, or
+    // glitzerpost-removals in the working directory for PostgreSQL.
+    std::string Removals;
     bool Help = false;
 };
 

@@ -22,6 +22,20 @@ struct TStoredEntry {
     bool Hidden = false; // hidden entries leave every table
 };
 
+// An entry's fields without its name: what a removal keeps of it. The game's two identifiers
+// are its clock when that game started and ended, so with the score and the second it was
+// made they name one game of one player.
+struct TEntryKey {
+    int32_t Score = 0;
+    int32_t Timestamp = 0;
+    int32_t UID1 = 0;
+    int32_t UID2 = 0;
+    bool operator==(const TEntryKey&) const = default;
+};
+inline TEntryKey KeyOf(const TStoredEntry& entry) {
+    return {entry.Score, entry.Timestamp, entry.UID1, entry.UID2};
+}
+
 class TScoreStore {
   public:
     virtual ~TScoreStore() = default;
@@ -40,6 +54,10 @@ class TScoreStore {
     virtual bool SetHidden(int64_t id, bool hidden, bool& found) = 0;
     // Every entry, hidden ones too, in the order they were stored: for the operator's list.
     virtual bool All(std::vector<TStoredEntry>& rows) = 0;
+    // Deletes every entry whose fields match one of the keys, whatever its name, in one
+    // transaction; `removed` says how many there were. Gone from the database, not hidden;
+    // and kept out: StoreLists stores no entry of such a key again.
+    virtual bool RemoveEntries(const std::vector<TEntryKey>& keys, int& removed) = 0;
     // What went wrong last, in one line.
     virtual std::string LastError() const = 0;
     // Whether entries can be stored at all; false with `error` in one line when the database

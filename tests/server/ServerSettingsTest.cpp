@@ -75,6 +75,27 @@ TEST(ServerSettings, TakesWhatIsGiven) {
              return s.Command == "hide" && s.Id == 42 && s.Database == "x.sqlite";
          }},
         {"list", {"list"}, [](const TServerSettings& s) { return s.Command == "list"; }},
+        {"remove-name, confirmed before the name",
+         {"--yes", "remove-name", "B\u00e4rbel 2"},
+         [](const TServerSettings& s) {
+             return s.Command == "remove-name" && s.Name == "B\u00e4rbel 2" && s.Confirmed;
+         }},
+        {"remove-name unconfirmed",
+         {"remove-name", "Anna"},
+         [](const TServerSettings& s) { return s.Name == "Anna" && !s.Confirmed; }},
+        {"remove by number, the removals file given",
+         {"remove", "17", "--removals", "/var/lib/r"},
+         [](const TServerSettings& s) {
+             return s.Command == "remove" && s.Id == 17 && s.Removals == "/var/lib/r";
+         }},
+        {"backup",
+         {"backup", "copy.sqlite"},
+         [](const TServerSettings& s) { return s.Command == "backup" && s.File == "copy.sqlite"; }},
+        {"restore",
+         {"restore", "copy.sqlite"},
+         [](const TServerSettings& s) {
+             return s.Command == "restore" && s.File == "copy.sqlite";
+         }},
         {"help", {"--help"}, [](const TServerSettings& s) { return s.Help; }},
     };
     for (const TGoodLine& line : cases) {
@@ -112,6 +133,13 @@ TEST(ServerSettings, RefusesWhatMakesNoSenseWithOneLine) {
         {"hide without a number", {"hide"}, "hide"},
         {"unhide with a word", {"unhide", "all"}, "unhide"},
         {"two commands", {"list", "hide", "3"}, "list"},
+        {"remove without a number", {"remove"}, "remove"},
+        {"remove by name without the name", {"remove-name"}, "remove-name"},
+        {"remove by an empty name", {"remove-name", ""}, "remove-name"},
+        {"a backup without its file", {"backup"}, "backup"},
+        {"a restore without its file", {"restore"}, "restore"},
+        {"confirming something else", {"remove", "3", "--yes"}, "--yes"},
+        {"an empty removals file", {"--removals", ""}, "--removals"},
         {"a stray word", {"serve"}, "serve"},
     };
     for (const TBadLine& line : cases) {

@@ -91,7 +91,7 @@ TEST_F(SqliteSchema, AVersionOneFileGetsTheSeasonIndexAndKeepsItsEntries) {
         ASSERT_EQ(season.size(), 1u);
         EXPECT_EQ(season[0].Name, "Neu");
     }
-    EXPECT_EQ(Run({"SELECT version FROM schema_version"}), "2\n");
+    EXPECT_EQ(Run({"SELECT version FROM schema_version"}), "3\n");
     EXPECT_EQ(Run({"SELECT name FROM sqlite_master WHERE type = 'index' AND sql LIKE "
                    "'%(hidden, %' ORDER BY name"}),
               "entries_best\nentries_season\n");
@@ -102,7 +102,7 @@ TEST_F(SqliteSchema, AVersionOneFileGetsTheSeasonIndexAndKeepsItsEntries) {
     // Opened again, nothing is made twice.
     const auto again = OpenSqliteStore(Path, error);
     ASSERT_TRUE(again) << error;
-    EXPECT_EQ(Run({"SELECT version FROM schema_version"}), "2\n");
+    EXPECT_EQ(Run({"SELECT version FROM schema_version"}), "3\n");
 }
 
 TEST_F(SqliteSchema, TheSeasonsBestComeOutTheSameFromASmallAndABigSeason) {

@@ -153,6 +153,49 @@ TEST_P(StoreContract, HiddenEntriesLeaveTheTableUntilShownAgain) {
     EXPECT_FALSE(found);
 }
 
+TEST_P(StoreContract, RemovingDeletesEveryEntryOfAKeyHiddenOrNotAndNothingElse) {
+    int stored = 0;
+    // The key leaves the name out: the same game under another name goes too. Entries that
+    // differ from it in one field stay.
+    const TStoredEntry removed = Entry("Anna", 500, 1765800000, 1000, 2000);
+    ASSERT_TRUE(StoreList(
+        Store(),
+        {removed, Entry("Anna (2)", 500, 1765800000, 1000, 2000),
+         Entry("Anna", 501, 1765800000, 1000, 2000), Entry("Anna", 500, 1765800001, 1000, 2000),
+         Entry("Anna", 500, 1765800000, 1001, 2000), Entry("Anna", 500, 1765800000, 1000, 2001),
+         Entry("Hidden", 77, 5, 6, 7)},
+        stored));
+    ASSERT_EQ(stored, 7);
+    std::vector<TStoredEntry> rows;
+    ASSERT_TRUE(Store().All(rows));
+    bool found = false;
+    ASSERT_TRUE(Store().SetHidden(rows.back().Id, true, found));
+
+    int count = -1;
+    ASSERT_TRUE(Store().RemoveEntries({KeyOf(removed), KeyOf(rows.back()), {1, 2, 3, 4}}, count))
+        << Store().LastError();
+    EXPECT_EQ(count, 3);
+    ASSERT_TRUE(Store().All(rows));
+    EXPECT_EQ(Names(rows), (std::vector<std::string>{"Anna", "Anna", "Anna", "Anna"}));
+    for (const TStoredEntry& row : rows) EXPECT_NE(KeyOf(row), KeyOf(removed));
+    ASSERT_TRUE(Store().Best(10, ALL_TIME_FROM, ALL_TIME_UNTIL, rows));
+    EXPECT_EQ(rows.size(), 4u);
+
+    ASSERT_TRUE(Store().RemoveEntries({KeyOf(removed)}, count));
+    EXPECT_EQ(count, 0);
+    // A game that still holds it sends it again, under any name: it is not stored again, and
+    // the rest of the list is.
+    ASSERT_TRUE(StoreList(Store(),
+                          {removed, Entry("Anna (3)", 500, 1765800000, 1000, 2000),
+                           Entry("Neu", 1, 1765800000, 1000, 2000)},
+                          stored))
+        << Store().LastError();
+    EXPECT_EQ(stored, 1);
+    ASSERT_TRUE(Store().All(rows));
+    EXPECT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows.back().Name, "Neu");
+}
+
 TEST_P(StoreContract, EntriesOutliveTheConnectionAndAreSharedByAll) {
     int stored = 0;
     ASSERT_TRUE(StoreList(Store(), {Entry("Anna", 500)}, stored));
@@ -172,13 +215,13 @@ TEST_P(StoreContract, AnEmptyDatabaseGetsTheSchemaAtItsLatestVersion) {
     int64_t version = 0;
     std::string error;
     ASSERT_TRUE(Backend->ReadSchemaVersion(version, error)) << error;
-    EXPECT_EQ(version, 2);
+    EXPECT_EQ(version, 3);
     // Opening a database that is up to date changes nothing.
     int stored = 0;
     ASSERT_TRUE(StoreList(Store(), {Entry("Anna", 500)}, stored));
     Reopen();
     ASSERT_TRUE(Backend->ReadSchemaVersion(version, error)) << error;
-    EXPECT_EQ(version, 2);
+    EXPECT_EQ(version, 3);
     std::vector<TStoredEntry> rows;
     ASSERT_TRUE(Store().All(rows));
     EXPECT_EQ(rows.size(), 1u);
@@ -187,8 +230,8 @@ TEST_P(StoreContract, AnEmptyDatabaseGetsTheSchemaAtItsLatestVersion) {
 TEST_P(StoreContract, RefusesASchemaNewerThanItKnows) {
     Opened.reset();
     std::string error;
-    ASSERT_TRUE(Backend->WriteSchemaVersion(3, error)) << error;
+    ASSERT_TRUE(Backend->WriteSchemaVersion(4, error)) << error;
     const std::unique_ptr<TScoreStore> store = Backend->Open(error);
     EXPECT_FALSE(store);
-    EXPECT_NE(error.find("schema version 3"), std::string::npos) << error;
+    EXPECT_NE(error.find("schema version 4"), std::string::npos) << error;
 }

@@ -180,6 +180,10 @@ class TCountingStore : public TScoreStore {
         return true;
     }
     bool All(std::vector<TStoredEntry>&) override { return true; }
+    bool RemoveEntries(const std::vector<TEntryKey>&, int& removed) override {
+        removed = 0;
+        return true;
+    }
     std::string LastError() const override { return ""; }
     void Upkeep() override {
         const std::lock_guard<std::mutex> hold(Lock);

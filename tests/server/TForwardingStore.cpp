@@ -18,6 +18,10 @@ bool TForwardingStore::All(std::vector<TStoredEntry>& rows) {
     return Connection->All(rows);
 }
 
+bool TForwardingStore::RemoveEntries(const std::vector<TEntryKey>& keys, int& removed) {
+    return Connection->RemoveEntries(keys, removed);
+}
+
 std::string TForwardingStore::LastError() const {
     return Connection->LastError();
 }

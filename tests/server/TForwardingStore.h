@@ -16,6 +16,7 @@ class TForwardingStore : public TScoreStore {
     bool Best(int count, int64_t from, int64_t until, std::vector<TStoredEntry>& rows) override;
     bool SetHidden(int64_t id, bool hidden, bool& found) override;
     bool All(std::vector<TStoredEntry>& rows) override;
+    bool RemoveEntries(const std::vector<TEntryKey>& keys, int& removed) override;
     std::string LastError() const override;
     bool CheckWritable(std::string& error) override;
     bool HasUpkeep() const override;

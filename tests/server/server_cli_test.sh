@@ -51,13 +51,21 @@ grep -q "index.html" "$WORK/err" || fail "no word on the missing page: $(cat "$W
 # they take a file that is no database of the server's (an empty one) and fill it.
 : >"$WORK/empty.sqlite"
 for database in "$WORK/mistyped.sqlite" "$WORK/empty.sqlite"; do
-    for command in list "hide 7" "unhide 7"; do
+    for command in list "hide 7" "unhide 7" "remove 7" "remove-name Anna --yes" "backup $WORK/copy.sqlite"; do
         # shellcheck disable=SC2086 # the command's words
         expect_status 1 "$SERVER" --database "$database" $command
         [[ $(wc -l <"$WORK/err") == 1 ]] || fail "$command on $database: not one line: $(cat "$WORK/err")"
     done
 done
 [[ ! -e "$WORK/mistyped.sqlite" ]] || fail "a command made a database at a mistyped path"
+[[ ! -e "$WORK/copy.sqlite" && ! -e "$WORK/copy.sqlite.partial" ]] || fail "a failed backup left a file"
+[[ ! -e "$WORK/mistyped.sqlite.removals" ]] || fail "a failed removal left a removals file"
+# A restore takes only a backup that is a database of the server's; PostgreSQL's are its own tools.
+expect_status 1 "$SERVER" --database "$WORK/restored.sqlite" restore "$WORK/empty.sqlite"
+expect_status 1 "$SERVER" --database "$WORK/restored.sqlite" restore "$WORK/mistyped.sqlite"
+[[ ! -e "$WORK/restored.sqlite" ]] || fail "a refused restore made the database"
+expect_status 1 "$SERVER" --database postgresql://glitzer@127.0.0.1:1/scores backup "$WORK/copy"
+grep -q pg_dump "$WORK/err" || fail "backup on PostgreSQL does not point to pg_dump: $(cat "$WORK/err")"
 [[ ! -s "$WORK/empty.sqlite" ]] || fail "a command wrote into a file that was no database"
 
 # A database its user may not write: no server is started on it (one line, status 1), the

@@ -32,6 +32,26 @@ const std::vector<std::vector<const char*>> STEPS = {
     {
         "CREATE INDEX entries_season ON entries (hidden, made_at)",
     },
+    // The entries removed at their players' request, which a game sending one again does not
+    // store again (as in the SQLite store). The trigger costs an insert some 3 microseconds
+    // (200,000 rows: 0.85 s without, 1.45 s with, on the test's scratch cluster).
+    {
+        "CREATE TABLE removed_entries ("
+        " made_at INTEGER NOT NULL,"
+        " score INTEGER NOT NULL,"
+        " uid1 INTEGER NOT NULL,"
+        " uid2 INTEGER NOT NULL,"
+        " PRIMARY KEY (made_at, score, uid1, uid2))",
+        "CREATE FUNCTION entries_not_removed() RETURNS trigger LANGUAGE plpgsql AS $$"
+        " BEGIN"
+        " IF EXISTS (SELECT 1 FROM removed_entries r WHERE r.made_at = NEW.made_at"
+        " AND r.score = NEW.score AND r.uid1 = NEW.uid1 AND r.uid2 = NEW.uid2) THEN"
+        " RETURN NULL; END IF;"
+        " RETURN NEW;"
+        " END $$",
+        "CREATE TRIGGER entries_not_removed BEFORE INSERT ON entries"
+        " FOR EACH ROW EXECUTE FUNCTION entries_not_removed()",
+    },
 };
 
 // Any number, as long as it is the same in every server: it names the lock of the schema.

@@ -336,6 +336,44 @@ bool TPostgresStore::All(std::vector<TStoredEntry>& rows) {
     });
 }
 
+bool TPostgresStore::RemoveEntries(const std::vector<TEntryKey>& keys, int& removed) {
+    removed = 0;
+    // Rare, an operator's: sent with its parameters rather than prepared on every connection.
+    // `hidden IN (0, 1)` lets the planner find the time through entries_season.
+    // The key kept, so that the entry sent again is not stored again, and the entries deleted.
+    static const char* const REMOVE =
+        "WITH kept AS (INSERT INTO removed_entries (made_at, score, uid1, uid2)"
+        " VALUES ($1::integer, $2::integer, $3::integer, $4::integer) ON CONFLICT DO NOTHING)"
+        " DELETE FROM entries WHERE hidden IN (0, 1) AND made_at = $1::integer"
+        " AND score = $2::integer AND uid1 = $3::integer AND uid2 = $4::integer";
+    return WithConnection([&] {
+        int count = 0;
+        const auto failed = [&](const TPgResult& result) {
+            Fail("cannot remove entries: " + result.Error(Connection));
+            if (PQstatus(Connection) == CONNECTION_OK) Exec("ROLLBACK");
+            return false;
+        };
+        const TPgResult begin = Exec("BEGIN");
+        if (!begin.Ok()) return failed(begin);
+        for (const TEntryKey& key : keys) {
+            const std::string fields[] = {std::to_string(key.Timestamp), std::to_string(key.Score),
+                                          std::to_string(key.UID1), std::to_string(key.UID2)};
+            const char* const values[] = {fields[0].c_str(), fields[1].c_str(), fields[2].c_str(),
+                                          fields[3].c_str()};
+            const TPgResult result =
+                Await(Connection ? PQsendQueryParams(Connection, REMOVE, 4, nullptr, values,
+                                                     nullptr, nullptr, 0)
+                                 : 0);
+            if (!result.Ok()) return failed(result);
+            count += std::atoi(PQcmdTuples(result.Get()));
+        }
+        const TPgResult commit = Exec("COMMIT");
+        if (!commit.Ok()) return failed(commit);
+        removed = count;
+        return true;
+    });
+}
+
 bool TPostgresStore::ReadEntries(const TPgResult& result, std::vector<TStoredEntry>& rows) {
     rows.clear();
     PGresult* const table = result.Get();

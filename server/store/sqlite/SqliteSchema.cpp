@@ -38,6 +38,21 @@ const std::vector<std::vector<const char*>>& SqliteMigrations() {
         {
             "CREATE INDEX entries_season ON entries (hidden, made_at)",
         },
+        // 2 -> 3: the entries removed at their players' request, by their fields without the
+        // name. A game that still holds one in its list sends it again with every "Online";
+        // the trigger leaves it unstored, as INSERT OR IGNORE leaves one that is there.
+        {
+            "CREATE TABLE removed_entries ("
+            " made_at INTEGER NOT NULL,"
+            " score INTEGER NOT NULL,"
+            " uid1 INTEGER NOT NULL,"
+            " uid2 INTEGER NOT NULL,"
+            " PRIMARY KEY (made_at, score, uid1, uid2)) WITHOUT ROWID",
+            "CREATE TRIGGER entries_not_removed BEFORE INSERT ON entries"
+            " WHEN EXISTS (SELECT 1 FROM removed_entries r WHERE r.made_at = NEW.made_at"
+            " AND r.score = NEW.score AND r.uid1 = NEW.uid1 AND r.uid2 = NEW.uid2)"
+            " BEGIN SELECT RAISE(IGNORE); END",
+        },
     };
     return steps;
 }

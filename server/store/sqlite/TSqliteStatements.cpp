@@ -37,6 +37,12 @@ const char* const SELECT_BEST_EVER =
 const char* const UPDATE_HIDDEN = "UPDATE entries SET hidden = ? WHERE id = ?";
 const char* const SELECT_ALL =
     "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries ORDER BY id";
+// The key without the name, found through entries_season: `hidden IN (0, 1)` lets SQLite
+// use that index for the time, where the unique key (the name first) is no help.
+const char* const DELETE_BY_KEY = "DELETE FROM entries WHERE hidden IN (0, 1) AND made_at = ? "
+                                  "AND score = ? AND uid1 = ? AND uid2 = ?";
+const char* const RECORD_REMOVED =
+    "INSERT OR IGNORE INTO removed_entries (made_at, score, uid1, uid2) VALUES (?, ?, ?, ?)";
 
 } // namespace
 
@@ -49,6 +55,8 @@ bool TSqliteStatements::Prepare(sqlite3* db, std::string& error) {
         {SELECT_BEST_EVER, &SelectBestEver},
         {UPDATE_HIDDEN, &UpdateHidden},
         {SELECT_ALL, &SelectAll},
+        {DELETE_BY_KEY, &DeleteByKey},
+        {RECORD_REMOVED, &RecordRemoved},
     };
     for (const auto& [sql, statement] : statements) {
         if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) !=
@@ -61,8 +69,9 @@ bool TSqliteStatements::Prepare(sqlite3* db, std::string& error) {
 }
 
 void TSqliteStatements::Finalize() {
-    for (sqlite3_stmt** statement : {&InsertEntry, &SelectBest, &SelectBestByScore, &CountWindow,
-                                     &SelectBestEver, &UpdateHidden, &SelectAll}) {
+    for (sqlite3_stmt** statement :
+         {&InsertEntry, &SelectBest, &SelectBestByScore, &CountWindow, &SelectBestEver,
+          &UpdateHidden, &SelectAll, &DeleteByKey, &RecordRemoved}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }

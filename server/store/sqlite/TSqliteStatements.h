@@ -25,4 +25,6 @@ struct TSqliteStatements {
     sqlite3_stmt* SelectBestEver = nullptr;
     sqlite3_stmt* UpdateHidden = nullptr;
     sqlite3_stmt* SelectAll = nullptr;
+    sqlite3_stmt* DeleteByKey = nullptr;
+    sqlite3_stmt* RecordRemoved = nullptr;
 };

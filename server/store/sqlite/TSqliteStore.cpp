@@ -276,6 +276,40 @@ bool TSqliteStore::All(std::vector<TStoredEntry>& rows) {
     return ReadRows(Statements.SelectAll, rows);
 }
 
+bool TSqliteStore::RemoveEntries(const std::vector<TEntryKey>& keys, int& removed) {
+    removed = 0;
+    if (!Ready()) return false;
+    const std::lock_guard<std::mutex> turn(WriteTurn());
+    if (!Execute("PRAGMA secure_delete = ON")) return false;
+    const auto deleted = [this, &keys, &removed] {
+        if (!Execute("BEGIN IMMEDIATE")) return false;
+        int count = 0;
+        for (const TEntryKey& key : keys) {
+            // The key kept, then the entries deleted: both take the same four numbers.
+            for (sqlite3_stmt* const statement :
+                 {Statements.RecordRemoved, Statements.DeleteByKey}) {
+                const TStatementUse use(statement);
+                if (sqlite3_bind_int(statement, 1, key.Timestamp) != SQLITE_OK ||
+                    sqlite3_bind_int(statement, 2, key.Score) != SQLITE_OK ||
+                    sqlite3_bind_int(statement, 3, key.UID1) != SQLITE_OK ||
+                    sqlite3_bind_int(statement, 4, key.UID2) != SQLITE_OK ||
+                    sqlite3_step(statement) != SQLITE_DONE) {
+                    Fail("cannot remove an entry");
+                    return Abandon();
+                }
+                if (statement == Statements.DeleteByKey) count += sqlite3_changes(Db);
+            }
+        }
+        if (!SameFile() || !Execute("COMMIT")) return Abandon();
+        removed = count;
+        return true;
+    }();
+    const std::string why = Error;
+    Execute("PRAGMA secure_delete = OFF");
+    Error = why;
+    return deleted;
+}
+
 std::unique_ptr<TScoreStore> OpenSqliteStore(const std::string& path, std::string& error,
                                              int busyMillis, bool create) {
     return TSqliteStore::Open(path, error, busyMillis, create);

@@ -42,6 +42,9 @@ class TSqliteStore : public TScoreStore {
     bool Best(int count, int64_t from, int64_t until, std::vector<TStoredEntry>& rows) override;
     bool SetHidden(int64_t id, bool hidden, bool& found) override;
     bool All(std::vector<TStoredEntry>& rows) override;
+    // With SQLite's secure delete, so the removed rows' bytes are overwritten in the file, not
+    // left in its free pages.
+    bool RemoveEntries(const std::vector<TEntryKey>& keys, int& removed) override;
     std::string LastError() const override { return Error; }
     // A write that is rolled back: a file this user may not write opens all the same, for
     // reading (the operator's list), but no server is started on it.
