@@ -23,9 +23,9 @@ int64_t SystemSeconds() {
 } // namespace
 
 TTableKeeper::TTableKeeper(std::unique_ptr<TScoreStore> connection,
-                           std::function<int64_t()> nowSeconds)
+                           std::function<int64_t()> nowSeconds, TServerMetrics* metrics)
     : Connection(std::move(connection)),
-      NowSeconds(nowSeconds ? std::move(nowSeconds) : SystemSeconds) {}
+      NowSeconds(nowSeconds ? std::move(nowSeconds) : SystemSeconds), Metrics(metrics) {}
 
 TTableKeeper::~TTableKeeper() {
     {
@@ -54,6 +54,7 @@ bool TTableKeeper::ReadGame() {
     std::vector<TStoredEntry> rows;
     const bool read = Connection->Best(GAME_REPLY_ROWS, ALL_FROM, ALL_UNTIL, rows);
     std::string body = read ? TGameReply::Body(rows, GAME_REPLY_BODY_MAX_BYTES) : "";
+    if (!read && Metrics) Metrics->StoreErrors.Add("read");
     const std::lock_guard<std::mutex> hold(Lock);
     if (!read) {
         ReadTrouble = "the table could not be read: " + Connection->LastError();
@@ -75,12 +76,18 @@ bool TTableKeeper::ReadPage() {
     const TSeason season = SeasonAround(page.ReadAt);
     if (!Connection->Best(TABLE_PAGE_ROWS, season.From, season.Until, page.Season) ||
         !Connection->Best(TABLE_PAGE_ROWS, ALL_FROM, ALL_UNTIL, page.AllTime)) {
+        if (Metrics) Metrics->StoreErrors.Add("read");
         const std::lock_guard<std::mutex> hold(Lock);
         ReadTrouble = "the table could not be read: " + Connection->LastError();
         return false;
     }
+    // Measured as often as the page is read: the size changes slowly, and a scrape must not
+    // wait for the database.
+    int64_t bytes = -1;
+    if (!Connection->DatabaseBytes(bytes)) bytes = -1;
     const std::lock_guard<std::mutex> hold(Lock);
     Page = std::move(page);
+    Bytes = bytes;
     ReadTrouble.clear();
     return true;
 }
@@ -141,6 +148,16 @@ std::string TTableKeeper::Trouble() const {
     if (age.count() > STALE_AFTER_MILLIS)
         return "the table was last read " + std::to_string(age.count() / 1000) + " s ago";
     return "";
+}
+
+double TTableKeeper::GameTableAgeSeconds() const {
+    const std::lock_guard<std::mutex> hold(Lock);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - GameReadAt).count();
+}
+
+int64_t TTableKeeper::DatabaseBytes() const {
+    const std::lock_guard<std::mutex> hold(Lock);
+    return Bytes;
 }
 
 bool TTableKeeper::CouldEnter(int32_t score) const {

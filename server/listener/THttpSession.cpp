@@ -41,10 +41,11 @@ int64_t SteadyMillis() {
 } // namespace
 
 THttpSession::THttpSession(tcp::socket socket, THttpWorker& worker, bool turnAway,
-                           std::string counted)
-    : THttpConnection(std::move(socket), worker), TurnedAway(turnAway), Counted(std::move(counted)),
-      Buffer(BUFFER_LIMIT) {
-    (turnAway ? Worker.Shared.Turned : Worker.Shared.Open)++;
+                           std::string counted, bool admin)
+    : THttpConnection(std::move(socket), worker), TurnedAway(turnAway),
+      CountedAddress(std::move(counted)), Buffer(BUFFER_LIMIT) {
+    AdminPort = admin;
+    Counted()++;
     Parser.header_limit(std::uint32_t(HEADER_LIMIT));
     Parser.body_limit(BODY_LIMIT);
     beast::error_code error;
@@ -56,8 +57,13 @@ THttpSession::THttpSession(tcp::socket socket, THttpWorker& worker, bool turnAwa
 THttpSession::~THttpSession() {
     MarkWaiting(false);
     MarkSending(false);
-    if (!Counted.empty()) Worker.Shared.Addresses.Leave(Counted);
-    (TurnedAway ? Worker.Shared.Turned : Worker.Shared.Open)--;
+    if (!CountedAddress.empty()) Worker.Shared.Addresses.Leave(CountedAddress);
+    Counted()--;
+}
+
+std::atomic<int>& THttpSession::Counted() const {
+    if (TurnedAway) return Worker.Shared.Turned;
+    return AdminPort ? Worker.Shared.AdminOpen : Worker.Shared.Open;
 }
 
 void THttpSession::MarkWaiting(bool waiting) {
@@ -260,7 +266,10 @@ void THttpSession::OnRead(beast::error_code error) {
     const TSite site{{Worker.Tables, Worker.Shared.StoreTrouble},
                      Worker.Shared.Game.get(),
                      Worker.Shared.PageLimit,
-                     Worker.Shared.Settings.FixedReply};
+                     Worker.Shared.Settings.FixedReply,
+                     AdminPort || Worker.Shared.Settings.AdminOnPublicPort ? &Worker.Shared.Admin
+                                                                           : nullptr,
+                     AdminPort};
     const TRouting routing = Route(request, site, int64_t(std::time(nullptr)), SteadyMillis());
     if (routing.ToExchange) {
         AnswerGame(request);

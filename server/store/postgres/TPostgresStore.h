@@ -34,6 +34,8 @@ class TPostgresStore final : public TScoreStore {
     bool SetHidden(int64_t id, bool hidden, bool& found) override;
     bool All(std::vector<TStoredEntry>& rows) override;
     std::string LastError() const override { return Error; }
+    // pg_database_size of the database connected to: its tables, indexes and their upkeep.
+    bool DatabaseBytes(int64_t& bytes) override;
 
   private:
     TPostgresStore(std::string url, int timeoutMillis)
