@@ -121,3 +121,54 @@ TEST(StuckDatabase, HoldsUpNoRequestAndTheGameStillGetsTheLastTable) {
     std::error_code ignored;
     std::filesystem::remove_all(directory, ignored);
 }
+
+// /readyz, for a load balancer: 503 while the database keeps the server waiting past the
+// bound (no table read for 3 s), 200 again once it answers; /healthz 200 throughout, the
+// process serves all along.
+TEST(StuckDatabase, ReadinessGoesAndComesBackWithTheDatabase) {
+    char pattern[] = "/tmp/glitzerpost-stuck-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string directory = pattern;
+    const std::string path = directory + "/scores.sqlite";
+    TGate gate;
+    {
+        TServerSettings settings = RunningServer::TestSettings();
+        settings.AdminAddress = "127.0.0.1";
+        THttpServer server;
+        std::string error;
+        ASSERT_TRUE(server.Start(
+            settings,
+            [&](std::string& why) -> std::unique_ptr<TScoreStore> {
+                std::unique_ptr<TScoreStore> store = OpenSqliteStore(path, why);
+                if (!store) return nullptr;
+                return std::make_unique<TGatedStore>(std::move(store), gate);
+            },
+            error))
+            << error;
+        const uint16_t admin = server.AdminPort();
+        const std::string ready = "GET /readyz HTTP/1.1\r\nhost: x\r\nconnection: close\r\n\r\n";
+        const std::string health = "GET /healthz HTTP/1.1\r\nhost: x\r\nconnection: close\r\n\r\n";
+        ASSERT_EQ(Status(Exchange(admin, ready)), 200);
+
+        // Waits up to 20 s for /readyz to answer `status`; the milliseconds it took.
+        const auto readyBecomes = [&](int status) {
+            const auto start = std::chrono::steady_clock::now();
+            while (Status(Exchange(admin, ready)) != status && MillisSince(start) < 20000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return MillisSince(start);
+        };
+        gate.Close();
+        ASSERT_TRUE(gate.WaitUntilHeld()) << "the server never read its table again";
+        EXPECT_LT(readyBecomes(503), 20000) << "still ready with the database stuck";
+        const std::string stuck = Exchange(admin, ready);
+        EXPECT_NE(stuck.find("not ready: "), std::string::npos) << stuck;
+        EXPECT_EQ(Status(Exchange(admin, health)), 200);
+
+        gate.Open();
+        EXPECT_LT(readyBecomes(200), 20000) << "not ready again once the database answers";
+        server.Stop();
+        server.Wait();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(directory, ignored);
+}
