@@ -21,6 +21,12 @@ class TMetricsText {
     void Family(std::string_view name, std::string_view help, std::string_view type);
     void Sample(std::string_view name, const TLabels& labels, uint64_t value);
     void Sample(std::string_view name, const TLabels& labels, double value);
+    // A family of one sample without labels.
+    template <typename TValue>
+    void Single(std::string_view name, std::string_view help, std::string_view type, TValue value) {
+        Family(name, help, type);
+        Sample(name, {}, value);
+    }
 
     const std::string& Text() const { return Out; }
 

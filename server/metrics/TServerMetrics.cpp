@@ -49,49 +49,47 @@ std::string TServerMetrics::Render(const TServerGauges& gauges) const {
     }
     ExchangeMicros.Write(text, "glitzerpost_exchange_duration_seconds",
                          "The game's exchange, from its connection to its reply written.");
-    text.Family("glitzerpost_entries_received_total",
-                "Entries in well-formed submissions of the game, before the rules.", "counter");
-    text.Sample("glitzerpost_entries_received_total", {}, EntriesReceived.Value());
-    text.Family("glitzerpost_entries_stored_total",
-                "Entries new to the database, committed by this server.", "counter");
-    text.Sample("glitzerpost_entries_stored_total", {}, EntriesStored.Value());
+    text.Single("glitzerpost_entries_received_total",
+                "Entries in well-formed submissions of the game, before the rules.", "counter",
+                EntriesReceived.Value());
+    text.Single("glitzerpost_entries_stored_total",
+                "Entries new to the database, committed by this server.", "counter",
+                EntriesStored.Value());
     EntriesRefused.Write(text, "glitzerpost_entries_refused_total",
                          "Entries refused by the rules, by the first rule each failed.");
     SubmissionsRefused.Write(text, "glitzerpost_submissions_refused_total",
                              "Whole submissions of the game refused or not acknowledged.");
     StoreErrors.Write(text, "glitzerpost_store_errors_total",
                       "Calls of the database that failed: the writer's writes, the table reads.");
-    text.Family("glitzerpost_store_write_retries_total",
-                "Writes tried again after a failed one (the entries wait meanwhile).", "counter");
-    text.Sample("glitzerpost_store_write_retries_total", {}, WriteRetries.Value());
+    text.Single("glitzerpost_store_write_retries_total",
+                "Writes tried again after a failed one (the entries wait meanwhile).", "counter",
+                WriteRetries.Value());
     WriteBatch.Write(text, "glitzerpost_writer_batch_submissions",
                      "Submissions written together in one write of the writer.");
-    text.Family("glitzerpost_writer_waiting_submissions",
-                "Submissions waiting for the writer or being written.", "gauge");
-    text.Sample("glitzerpost_writer_waiting_submissions", {}, uint64_t(gauges.WriterWaiting));
-    text.Family("glitzerpost_known_entries_hits_total",
-                "Entries the writer knew stored, never handed to the database.", "counter");
-    text.Sample("glitzerpost_known_entries_hits_total", {}, KnownHits.Value());
-    text.Family("glitzerpost_known_entries_misses_total",
-                "Entries the writer did not know and handed to the database.", "counter");
-    text.Sample("glitzerpost_known_entries_misses_total", {}, KnownMisses.Value());
-    text.Family("glitzerpost_open_connections", "Connections being read or answered.", "gauge");
-    text.Sample("glitzerpost_open_connections", {}, uint64_t(gauges.OpenConnections));
-    text.Family("glitzerpost_turned_away_connections", "Connections over a limit, being told 503.",
-                "gauge");
-    text.Sample("glitzerpost_turned_away_connections", {}, uint64_t(gauges.TurnedAwayConnections));
-    text.Family("glitzerpost_connections_turned_away_total",
-                "Connections over --max-connections or the limit of their address.", "counter");
-    text.Sample("glitzerpost_connections_turned_away_total", {}, TurnedAway.Value());
-    text.Family("glitzerpost_game_table_age_seconds",
-                "Since the game's table was last read from the database.", "gauge");
-    text.Sample("glitzerpost_game_table_age_seconds", {}, gauges.GameTableAgeSeconds);
+    text.Single("glitzerpost_writer_waiting_submissions",
+                "Submissions waiting for the writer or being written.", "gauge",
+                uint64_t(gauges.WriterWaiting));
+    text.Single("glitzerpost_known_entries_hits_total",
+                "Entries the writer knew stored, never handed to the database.", "counter",
+                KnownHits.Value());
+    text.Single("glitzerpost_known_entries_misses_total",
+                "Entries the writer did not know and handed to the database.", "counter",
+                KnownMisses.Value());
+    text.Single("glitzerpost_open_connections", "Connections being read or answered.", "gauge",
+                uint64_t(gauges.OpenConnections));
+    text.Single("glitzerpost_turned_away_connections", "Connections over a limit, being told 503.",
+                "gauge", uint64_t(gauges.TurnedAwayConnections));
+    text.Single("glitzerpost_connections_turned_away_total",
+                "Connections over --max-connections or the limit of their address.", "counter",
+                TurnedAway.Value());
+    text.Single("glitzerpost_game_table_age_seconds",
+                "Since the game's table was last read from the database.", "gauge",
+                gauges.GameTableAgeSeconds);
     if (gauges.DatabaseBytes >= 0) {
-        text.Family("glitzerpost_database_bytes", "The database's size, as last measured.",
-                    "gauge");
-        text.Sample("glitzerpost_database_bytes", {}, uint64_t(gauges.DatabaseBytes));
+        text.Single("glitzerpost_database_bytes", "The database's size, as last measured.", "gauge",
+                    uint64_t(gauges.DatabaseBytes));
     }
-    text.Family("glitzerpost_ready", "1 while the store answers in time (GET /readyz).", "gauge");
-    text.Sample("glitzerpost_ready", {}, uint64_t(gauges.Ready ? 1 : 0));
+    text.Single("glitzerpost_ready", "1 while the store answers in time (GET /readyz).", "gauge",
+                uint64_t(gauges.Ready ? 1 : 0));
     return text.Text();
 }

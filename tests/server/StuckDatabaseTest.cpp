@@ -49,26 +49,51 @@ int64_t MillisSince(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
+// The real server on an SQLite file of its own, every store call of it through one gate;
+// stopped and removed at the end.
+class TGatedServer {
+  public:
+    TGatedServer() {
+        char pattern[] = "/tmp/glitzerpost-stuck-XXXXXX";
+        Directory = mkdtemp(pattern) ? pattern : "";
+    }
+    ~TGatedServer() {
+        // A test that failed with the gate closed still ends.
+        Gate.Open();
+        Server.Stop();
+        Server.Wait();
+        std::error_code ignored;
+        if (!Directory.empty()) std::filesystem::remove_all(Directory, ignored);
+    }
+    bool Start(const TServerSettings& settings, std::string& error) {
+        const std::string path = Directory + "/scores.sqlite";
+        return !Directory.empty() &&
+               Server.Start(
+                   settings,
+                   [this, path](std::string& why) -> std::unique_ptr<TScoreStore> {
+                       std::unique_ptr<TScoreStore> store = OpenSqliteStore(path, why);
+                       if (!store) return nullptr;
+                       return std::make_unique<TGatedStore>(std::move(store), Gate);
+                   },
+                   error);
+    }
+
+    TGate Gate;
+    THttpServer Server;
+
+  private:
+    std::string Directory;
+};
+
 } // namespace
 
 TEST(StuckDatabase, HoldsUpNoRequestAndTheGameStillGetsTheLastTable) {
-    char pattern[] = "/tmp/glitzerpost-stuck-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string directory = pattern;
-    const std::string path = directory + "/scores.sqlite";
-    TGate gate;
+    TGatedServer gated;
+    TGate& gate = gated.Gate;
+    THttpServer& server = gated.Server;
     {
-        THttpServer server;
         std::string error;
-        ASSERT_TRUE(server.Start(
-            RunningServer::TestSettings(),
-            [&](std::string& why) -> std::unique_ptr<TScoreStore> {
-                std::unique_ptr<TScoreStore> store = OpenSqliteStore(path, why);
-                if (!store) return nullptr;
-                return std::make_unique<TGatedStore>(std::move(store), gate);
-            },
-            error))
-            << error;
+        ASSERT_TRUE(gated.Start(RunningServer::TestSettings(), error)) << error;
         const std::string anna = GameRequest(GameBody({GameEntry(500, "Anna", RecentSeconds())}));
         ASSERT_EQ(Status(Exchange(server.Port(), anna)), 200);
 
@@ -118,33 +143,20 @@ TEST(StuckDatabase, HoldsUpNoRequestAndTheGameStillGetsTheLastTable) {
         server.Stop();
         server.Wait();
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(directory, ignored);
 }
 
 // /readyz, for a load balancer: 503 while the database keeps the server waiting past the
 // bound (no table read for 3 s), 200 again once it answers; /healthz 200 throughout, the
 // process serves all along.
 TEST(StuckDatabase, ReadinessGoesAndComesBackWithTheDatabase) {
-    char pattern[] = "/tmp/glitzerpost-stuck-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string directory = pattern;
-    const std::string path = directory + "/scores.sqlite";
-    TGate gate;
+    TGatedServer gated;
+    TGate& gate = gated.Gate;
+    THttpServer& server = gated.Server;
     {
         TServerSettings settings = RunningServer::TestSettings();
         settings.AdminAddress = "127.0.0.1";
-        THttpServer server;
         std::string error;
-        ASSERT_TRUE(server.Start(
-            settings,
-            [&](std::string& why) -> std::unique_ptr<TScoreStore> {
-                std::unique_ptr<TScoreStore> store = OpenSqliteStore(path, why);
-                if (!store) return nullptr;
-                return std::make_unique<TGatedStore>(std::move(store), gate);
-            },
-            error))
-            << error;
+        ASSERT_TRUE(gated.Start(settings, error)) << error;
         const uint16_t admin = server.AdminPort();
         const std::string ready = "GET /readyz HTTP/1.1\r\nhost: x\r\nconnection: close\r\n\r\n";
         const std::string health = "GET /healthz HTTP/1.1\r\nhost: x\r\nconnection: close\r\n\r\n";
@@ -169,6 +181,4 @@ TEST(StuckDatabase, ReadinessGoesAndComesBackWithTheDatabase) {
         server.Stop();
         server.Wait();
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(directory, ignored);
 }
