@@ -54,7 +54,7 @@ bool TTableKeeper::ReadGame() {
     std::vector<TStoredEntry> rows;
     const bool read = Connection->Best(GAME_REPLY_ROWS, ALL_FROM, ALL_UNTIL, rows);
     std::string body = read ? TGameReply::Body(rows, GAME_REPLY_BODY_MAX_BYTES) : "";
-    if (!read && Metrics) Metrics->StoreErrors.Add("read");
+    if (Metrics) Metrics->TableRead("game", read);
     const std::lock_guard<std::mutex> hold(Lock);
     if (!read) {
         ReadTrouble = "the table could not be read: " + Connection->LastError();
@@ -76,7 +76,7 @@ bool TTableKeeper::ReadPage() {
     const TSeason season = SeasonAround(page.ReadAt);
     if (!Connection->Best(TABLE_PAGE_ROWS, season.From, season.Until, page.Season) ||
         !Connection->Best(TABLE_PAGE_ROWS, ALL_FROM, ALL_UNTIL, page.AllTime)) {
-        if (Metrics) Metrics->StoreErrors.Add("read");
+        if (Metrics) Metrics->TableRead("page", false);
         const std::lock_guard<std::mutex> hold(Lock);
         ReadTrouble = "the table could not be read: " + Connection->LastError();
         return false;
@@ -85,6 +85,7 @@ bool TTableKeeper::ReadPage() {
     // wait for the database.
     int64_t bytes = -1;
     if (!Connection->DatabaseBytes(bytes)) bytes = -1;
+    if (Metrics) Metrics->TableRead("page", true);
     const std::lock_guard<std::mutex> hold(Lock);
     Page = std::move(page);
     Bytes = bytes;
@@ -172,6 +173,7 @@ void TTableKeeper::Stored(bool read, const std::vector<TStoredEntry>& gameRows,
     std::string body = read ? TGameReply::Body(gameRows, GAME_REPLY_BODY_MAX_BYTES) : "";
     const std::lock_guard<std::mutex> hold(Lock);
     WriteTrouble = read ? "" : "the table could not be read after a write: " + error;
+    if (Metrics) Metrics->TableRead("after_write", read);
     if (!read) return;
     ++Writes;
     GameReadAt = std::chrono::steady_clock::now();

@@ -31,6 +31,14 @@ uint64_t TServerMetrics::Requests(TRoute route, int status) const {
     return RequestCounts[size_t(route) * STATUSES.size() + StatusIndex(status)].Value();
 }
 
+void TServerMetrics::TableRead(const char* table, bool ok) {
+    if (ok) {
+        TableReads.Add(table);
+    } else {
+        StoreErrors.Add("read");
+    }
+}
+
 std::string TServerMetrics::Render(const TServerGauges& gauges) const {
     TMetricsText text;
     text.Family("glitzerpost_requests_total",
@@ -82,6 +90,9 @@ std::string TServerMetrics::Render(const TServerGauges& gauges) const {
     text.Single("glitzerpost_connections_turned_away_total",
                 "Connections over --max-connections or the limit of their address.", "counter",
                 TurnedAway.Value());
+    TableReads.Write(text, "glitzerpost_table_reads_total",
+                     "The kept tables read anew from the database: the game's, the page's, the "
+                     "game's by the writer after a write.");
     text.Single("glitzerpost_game_table_age_seconds",
                 "Since the game's table was last read from the database.", "gauge",
                 gauges.GameTableAgeSeconds);

@@ -52,6 +52,10 @@ class TServerMetrics {
     TCounter KnownHits;
     TCounter KnownMisses;
     TCounter TurnedAway; // connections over a limit
+    // One of the kept tables read anew ("game", "page", "after_write"): every reply is
+    // answered from them, never from the database. A failed read counts among the store's
+    // errors.
+    void TableRead(const char* table, bool ok);
 
     std::string Render(const TServerGauges& gauges) const;
 
@@ -60,5 +64,6 @@ class TServerMetrics {
                                                      413, 429, 431, 500, 503, 0,   -1};
     static constexpr size_t ROUTES = size_t(TRoute::None) + 1;
     static size_t StatusIndex(int status);
+    TCounterSet TableReads{"table", {"game", "page", "after_write"}};
     std::array<TCounter, ROUTES * STATUSES.size()> RequestCounts;
 };

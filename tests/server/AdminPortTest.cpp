@@ -133,5 +133,8 @@ TEST(AdminPort, AScrapeCountsWhatTheExchangesDid) {
     };
     for (const auto& e : expected) EXPECT_EQ(Sample(text, e.Series), e.Value) << e.Series;
     EXPECT_GT(Sample(text, "glitzerpost_database_bytes"), 0) << text;
+    // Anna and Bert could enter the game's table: the writer read it after its write.
+    EXPECT_EQ(Sample(text, "glitzerpost_table_reads_total{table=\"after_write\"}"), 1);
+    EXPECT_GE(Sample(text, "glitzerpost_table_reads_total{table=\"page\"}"), 1);
     EXPECT_GE(Sample(text, "glitzerpost_open_connections"), 0);
 }
