@@ -43,8 +43,8 @@ constexpr int ADMIN_CONNECTIONS = 16;
 // connection takes one, and as many again may be turned away with a 503. The rest is kept
 // for standard input and output, the listening sockets, each thread's io and store (an
 // SQLite store opens its file, its log and its shared memory) and the browser game's files
-// (opened one folder below the other).
-int ConnectionsAllowed(int threads) {
+// (opened one folder below the other), and the admin address's connections when it has one.
+int ConnectionsAllowed(int threads, bool admin) {
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return INT32_MAX;
     // The usual soft limit (1024) is far below the hard one: take what is allowed.
@@ -54,7 +54,7 @@ int ConnectionsAllowed(int threads) {
         if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
     }
     if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > rlim_t(INT32_MAX)) return INT32_MAX;
-    const int64_t reserved = 16 + int64_t(threads) * 12;
+    const int64_t reserved = 16 + int64_t(threads) * 12 + (admin ? ADMIN_CONNECTIONS + 1 : 0);
     return int(std::max<int64_t>(1, (int64_t(limit.rlim_cur) - reserved) / 2));
 }
 
@@ -90,7 +90,7 @@ struct THttpServer::TImpl {
 
     void Accept(size_t at);
     void AcceptAdmin();
-    // Listens on `where` with an acceptor of `io`; false with `error` set.
+    // Opens, binds and listens; false with `error` naming `where`.
     static bool Listen(tcp::acceptor& acceptor, const tcp::endpoint& endpoint,
                        const std::string& where, std::string& error);
     // What a scrape reads at its moment.
@@ -219,7 +219,7 @@ bool THttpServer::Start(const TServerSettings& requested, const TStoreOpener& op
     // Compared as text with the peer's address: both in the same spelling.
     if (!settings.TrustedProxy.empty())
         settings.TrustedProxy = NormalAddress(settings.TrustedProxy);
-    const int allowed = ConnectionsAllowed(settings.Threads);
+    const int allowed = ConnectionsAllowed(settings.Threads, !settings.AdminAddress.empty());
     if (settings.MaxConnections > allowed) {
         LogLine("glitzerpost-server: --max-connections " + std::to_string(settings.MaxConnections) +
                 " lowered to " + std::to_string(allowed) +

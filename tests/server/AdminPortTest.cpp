@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 
 #include "RawClient.h"
 #include "RunningServer.h"
+#include "WaitFor.h"
 #include "server/metrics/TMetricsText.h"
 
 using namespace RawClient;
@@ -137,4 +139,23 @@ TEST(AdminPort, AScrapeCountsWhatTheExchangesDid) {
     EXPECT_EQ(Sample(text, "glitzerpost_table_reads_total{table=\"after_write\"}"), 1);
     EXPECT_GE(Sample(text, "glitzerpost_table_reads_total{table=\"page\"}"), 1);
     EXPECT_GE(Sample(text, "glitzerpost_open_connections"), 0);
+}
+
+TEST(AdminPort, AServerFullOfPlayersCanStillBeWatched) {
+    TServerSettings settings = WithAdmin(false);
+    settings.MaxConnections = 2;
+    settings.RequestMillis = 600000; // only the cap ends anything here
+    settings.HeaderMillis = 600000;
+    RunningServer server(settings);
+    ASSERT_TRUE(server.Started());
+    std::vector<int> held = {Connect(server.Port()), Connect(server.Port())};
+    ASSERT_TRUE(WaitFor([&] { return server.Http().OpenConnections() == 2; }));
+    EXPECT_EQ(Status(Exchange(server.Port(), Get("GET", "/"))), 503);
+    // The admin address has connections of its own, outside --max-connections.
+    EXPECT_EQ(Status(Exchange(server.Http().AdminPort(), Get("GET", "/healthz"))), 200);
+    const std::string text = Body(Exchange(server.Http().AdminPort(), Get("GET", "/metrics")));
+    EXPECT_EQ(Sample(text, "glitzerpost_open_connections"), 2) << text;
+    EXPECT_EQ(Sample(text, "glitzerpost_connections_turned_away_total"), 1);
+    EXPECT_EQ(Sample(text, "glitzerpost_requests_total{route=\"none\",status=\"503\"}"), 1);
+    for (const int socket : held) close(socket);
 }
