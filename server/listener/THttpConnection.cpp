@@ -1,6 +1,7 @@
 #include "server/listener/THttpConnection.h"
 
 #include <algorithm>
+#include <charconv>
 #include <ctime>
 #include <sstream>
 
@@ -212,8 +213,8 @@ void THttpConnection::Log(const std::string& method, const std::string& path,
                             .count();
     const auto millis = micros / 1000;
     // A status that is no number is a request that ended without a reply.
-    const int code =
-        !status.empty() && status[0] >= '1' && status[0] <= '5' ? std::stoi(status) : 0;
+    int code = 0;
+    std::from_chars(status.data(), status.data() + status.size(), code);
     TServerMetrics& metrics = Worker.Shared.Metrics;
     const TRoute route = AdminPort ? TRoute::Admin : RouteOf(path);
     metrics.Request(route, code);

@@ -42,10 +42,10 @@ int64_t SteadyMillis() {
 
 THttpSession::THttpSession(tcp::socket socket, THttpWorker& worker, bool turnAway,
                            std::string counted, bool admin)
-    : THttpConnection(std::move(socket), worker), TurnedAway(turnAway),
-      CountedAddress(std::move(counted)), Buffer(BUFFER_LIMIT) {
+    : THttpConnection(std::move(socket), worker), TurnedAway(turnAway), Counted(std::move(counted)),
+      Buffer(BUFFER_LIMIT) {
     AdminPort = admin;
-    Counted()++;
+    OpenCount()++;
     Parser.header_limit(std::uint32_t(HEADER_LIMIT));
     Parser.body_limit(BODY_LIMIT);
     beast::error_code error;
@@ -57,11 +57,11 @@ THttpSession::THttpSession(tcp::socket socket, THttpWorker& worker, bool turnAwa
 THttpSession::~THttpSession() {
     MarkWaiting(false);
     MarkSending(false);
-    if (!CountedAddress.empty()) Worker.Shared.Addresses.Leave(CountedAddress);
-    Counted()--;
+    if (!Counted.empty()) Worker.Shared.Addresses.Leave(Counted);
+    OpenCount()--;
 }
 
-std::atomic<int>& THttpSession::Counted() const {
+std::atomic<int>& THttpSession::OpenCount() const {
     if (TurnedAway) return Worker.Shared.Turned;
     return AdminPort ? Worker.Shared.AdminOpen : Worker.Shared.Open;
 }

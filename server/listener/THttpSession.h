@@ -62,10 +62,10 @@ class THttpSession : public THttpConnection {
     void OnStored(bool ok, int stored, const std::string& error);
     TWebRequest Request() const;
     // The count this session is one of.
-    std::atomic<int>& Counted() const;
+    std::atomic<int>& OpenCount() const;
 
     const bool TurnedAway;
-    const std::string CountedAddress;
+    const std::string Counted;
     std::string Peer; // the connection's other end
     bool TimedOut = false;
     bool Unused = false;    // closed by the stop before its client sent anything
