@@ -36,6 +36,8 @@ TEST_PACKAGES=(
     abcmidi sox libsox-fmt-base
     # the highscore server's table page, shown in a real browser
     chromium
+    # the server's metrics, checked by promtool and scraped by a real Prometheus
+    prometheus
     # the game in the browser: emscripten (with the acorn parser its optimiser needs),
     # stb_image for its pictures, and the DevTools client of the browser test
     emscripten node-acorn libstb-dev python3-websocket

@@ -81,6 +81,10 @@ int main(int argc, char** argv) {
               << MaskedUrl(settings.Database);
     if (!settings.WebGame.empty())
         std::cerr << ", the game for the browser from " << settings.WebGame << " at /spielen/";
+    if (!settings.AdminAddress.empty())
+        std::cerr << ", metrics and health on " << settings.AdminAddress << ":"
+                  << server.AdminPort();
+    if (settings.AdminOnPublicPort) std::cerr << ", metrics and health on the public port too";
     if (MaskedUrl(settings.Database) != settings.Database)
         std::cerr << " (other users saw the password in the arguments at the start: give it by"
                      " PGPASSFILE instead)";

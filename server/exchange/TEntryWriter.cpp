@@ -7,8 +7,10 @@
 #include "server/exchange/TGameReply.h"
 #include "server/log/ServerLog.h"
 
-TEntryWriter::TEntryWriter(std::unique_ptr<TScoreStore> connection, TTableKeeper* tables)
-    : Connection(std::move(connection)), Tables(tables), Thread([this] { Run(); }) {}
+TEntryWriter::TEntryWriter(std::unique_ptr<TScoreStore> connection, TTableKeeper* tables,
+                           TServerMetrics* metrics)
+    : Connection(std::move(connection)), Tables(tables), Metrics(metrics),
+      Thread([this] { Run(); }) {}
 
 TEntryWriter::~TEntryWriter() {
     {
@@ -23,6 +25,10 @@ void TEntryWriter::Submit(const std::vector<TStoredEntry>& entries, TDone done) 
     std::vector<TStoredEntry> unknown;
     for (const TStoredEntry& entry : entries)
         if (!Known.Knows(entry)) unknown.push_back(entry);
+    if (Metrics) {
+        Metrics->KnownHits.Add(entries.size() - unknown.size());
+        Metrics->KnownMisses.Add(unknown.size());
+    }
     if (unknown.empty()) {
         done(true, 0, "");
         return;
@@ -38,6 +44,11 @@ void TEntryWriter::Submit(const std::vector<TStoredEntry>& entries, TDone done) 
         Queue.push_back({std::move(unknown), std::move(done)});
     }
     Waiting.notify_one();
+}
+
+size_t TEntryWriter::Queued() const {
+    const std::lock_guard<std::mutex> hold(Lock);
+    return Held;
 }
 
 std::string TEntryWriter::Trouble() const {
@@ -69,6 +80,8 @@ void TEntryWriter::Run() {
     int pause = RETRY_FIRST_MILLIS;
     for (;;) {
         bool ending = false;
+        // Jobs still held are those of a failed write.
+        const bool retry = !jobs.empty();
         {
             std::unique_lock<std::mutex> hold(Lock);
             if (jobs.empty()) {
@@ -82,6 +95,7 @@ void TEntryWriter::Run() {
             Queue.clear();
         }
         if (jobs.empty()) return; // ending, and nothing left to write
+        if (Metrics && retry) Metrics->WriteRetries.Add();
         Write(jobs);
         if (jobs.empty()) {
             pause = RETRY_FIRST_MILLIS;
@@ -114,6 +128,12 @@ void TEntryWriter::Write(std::vector<TJob>& jobs) {
         Writing = false;
     }
     SetTrouble(allStored ? "" : Connection->LastError());
+    if (Metrics) {
+        Metrics->WriteBatch.Observe(int64_t(lists.size()));
+        if (!allStored) Metrics->StoreErrors.Add("write");
+        for (const int count : stored)
+            if (count > 0) Metrics->EntriesStored.Add(uint64_t(count));
+    }
     // Every entry new to this server counts, also one the database had already: another
     // server may have stored it a moment ago, after this server last read its table.
     std::vector<TStoredEntry> fresh;

@@ -25,6 +25,7 @@
 
 #include "server/exchange/TKnownEntries.h"
 #include "server/exchange/TTableKeeper.h"
+#include "server/metrics/TServerMetrics.h"
 #include "server/store/TScoreStore.h"
 
 class TEntryWriter {
@@ -47,8 +48,11 @@ class TEntryWriter {
     // in all.
     static constexpr size_t KNOWN_ENTRIES = 16384;
 
-    // `tables`, when given, learns the game's table after each write that could change it.
-    explicit TEntryWriter(std::unique_ptr<TScoreStore> connection, TTableKeeper* tables = nullptr);
+    // `tables`, when given, learns the game's table after each write that could change it;
+    // `metrics`, when given, counts the writes, their sizes, failures and retries, and the
+    // entries stored and known.
+    explicit TEntryWriter(std::unique_ptr<TScoreStore> connection, TTableKeeper* tables = nullptr,
+                          TServerMetrics* metrics = nullptr);
     // Writes what is still waiting (one more try if the database is failing), then ends the
     // thread; what still cannot be written is failed.
     ~TEntryWriter();
@@ -60,6 +64,8 @@ class TEntryWriter {
     std::string Trouble() const;
     // Whether the entry is known stored: a submission of it alone is done at once.
     bool Knows(const TStoredEntry& entry) { return Known.Knows(entry); }
+    // Submissions waiting for their write or being written.
+    size_t Queued() const;
 
   private:
     struct TJob {
@@ -74,6 +80,7 @@ class TEntryWriter {
 
     std::unique_ptr<TScoreStore> Connection;
     TTableKeeper* const Tables;
+    TServerMetrics* const Metrics;
     TKnownEntries Known{KNOWN_ENTRIES};
     mutable std::mutex Lock;
     std::condition_variable Waiting;

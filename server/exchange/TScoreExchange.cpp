@@ -1,5 +1,6 @@
 #include "server/exchange/TScoreExchange.h"
 
+#include "server/exchange/RefusalReasons.h"
 #include "server/exchange/TEntryRules.h"
 #include "server/exchange/TScoreForm.h"
 
@@ -11,6 +12,7 @@ bool TScoreExchange::Judge(const TWebRequest& request, int64_t nowSeconds, int64
         answer.Status = 429;
         answer.Note = "rate limit";
         answer.Body = Table();
+        if (Metrics) Metrics->SubmissionsRefused.Add(SUBMISSION_RATE_LIMIT);
         return true;
     }
     const TScoreForm form = TScoreForm::Read(request.Body);
@@ -18,6 +20,10 @@ bool TScoreExchange::Judge(const TWebRequest& request, int64_t nowSeconds, int64
         answer.Status = form.Status;
         answer.Note = form.Reason;
         answer.Body = Table();
+        if (Metrics) {
+            Metrics->SubmissionsRefused.Add(form.Status == 413 ? SUBMISSION_TOO_MANY_ENTRIES
+                                                               : SUBMISSION_MALFORMED);
+        }
         return true;
     }
     const TEntryRules rules(nowSeconds);
@@ -28,9 +34,11 @@ bool TScoreExchange::Judge(const TWebRequest& request, int64_t nowSeconds, int64
         } else {
             ++answer.Refused;
             if (answer.Note.empty()) answer.Note = refusal;
+            if (Metrics) Metrics->EntriesRefused.Add(EntryRefusalLabel(refusal));
         }
     }
     answer.Received = int(form.Entries.size());
+    if (Metrics) Metrics->EntriesReceived.Add(form.Entries.size());
     return false;
 }
 
@@ -44,6 +52,7 @@ void TScoreExchange::NotYet(TWebAnswer& answer, const std::string& why) {
     // answers again, and the game sends its whole list again next time anyway.
     answer.Status = 503;
     answer.Stored = 0;
+    if (Metrics) Metrics->SubmissionsRefused.Add(SUBMISSION_NOT_STORED);
     answer.Note = why;
     answer.Body = Table();
 }

@@ -9,13 +9,16 @@
 
 #include "server/exchange/TRateLimit.h"
 #include "server/exchange/TTableKeeper.h"
+#include "server/metrics/TServerMetrics.h"
 #include "server/request/TWebAnswer.h"
 #include "server/store/TScoreStore.h"
 
 class TScoreExchange {
   public:
-    TScoreExchange(TTableKeeper& tables, TRateLimit& rateLimit)
-        : Tables(tables), Limit(rateLimit) {}
+    // `metrics`, when given, counts the entries received and refused, and the submissions
+    // refused.
+    TScoreExchange(TTableKeeper& tables, TRateLimit& rateLimit, TServerMetrics* metrics = nullptr)
+        : Tables(tables), Limit(rateLimit), Metrics(metrics) {}
 
     // Answers in two halves, the storing done elsewhere meanwhile. Judge does all but the
     // storing: true when the answer is whole already (a refusal), else `accepted` holds the
@@ -33,4 +36,5 @@ class TScoreExchange {
   private:
     TTableKeeper& Tables;
     TRateLimit& Limit;
+    TServerMetrics* const Metrics;
 };

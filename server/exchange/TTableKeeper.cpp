@@ -23,9 +23,9 @@ int64_t SystemSeconds() {
 } // namespace
 
 TTableKeeper::TTableKeeper(std::unique_ptr<TScoreStore> connection,
-                           std::function<int64_t()> nowSeconds)
+                           std::function<int64_t()> nowSeconds, TServerMetrics* metrics)
     : Connection(std::move(connection)),
-      NowSeconds(nowSeconds ? std::move(nowSeconds) : SystemSeconds) {}
+      NowSeconds(nowSeconds ? std::move(nowSeconds) : SystemSeconds), Metrics(metrics) {}
 
 TTableKeeper::~TTableKeeper() {
     {
@@ -54,6 +54,7 @@ bool TTableKeeper::ReadGame() {
     std::vector<TStoredEntry> rows;
     const bool read = Connection->Best(GAME_REPLY_ROWS, ALL_FROM, ALL_UNTIL, rows);
     std::string body = read ? TGameReply::Body(rows, GAME_REPLY_BODY_MAX_BYTES) : "";
+    if (Metrics) Metrics->TableRead("game", read);
     const std::lock_guard<std::mutex> hold(Lock);
     if (!read) {
         ReadTrouble = "the table could not be read: " + Connection->LastError();
@@ -75,12 +76,19 @@ bool TTableKeeper::ReadPage() {
     const TSeason season = SeasonAround(page.ReadAt);
     if (!Connection->Best(TABLE_PAGE_ROWS, season.From, season.Until, page.Season) ||
         !Connection->Best(TABLE_PAGE_ROWS, ALL_FROM, ALL_UNTIL, page.AllTime)) {
+        if (Metrics) Metrics->TableRead("page", false);
         const std::lock_guard<std::mutex> hold(Lock);
         ReadTrouble = "the table could not be read: " + Connection->LastError();
         return false;
     }
+    // Measured as often as the page is read: the size changes slowly, and a scrape must not
+    // wait for the database.
+    int64_t bytes = -1;
+    if (!Connection->DatabaseBytes(bytes)) bytes = -1;
+    if (Metrics) Metrics->TableRead("page", true);
     const std::lock_guard<std::mutex> hold(Lock);
     Page = std::move(page);
+    Bytes = bytes;
     ReadTrouble.clear();
     return true;
 }
@@ -143,6 +151,16 @@ std::string TTableKeeper::Trouble() const {
     return "";
 }
 
+double TTableKeeper::GameTableAgeSeconds() const {
+    const std::lock_guard<std::mutex> hold(Lock);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - GameReadAt).count();
+}
+
+int64_t TTableKeeper::DatabaseBytes() const {
+    const std::lock_guard<std::mutex> hold(Lock);
+    return Bytes;
+}
+
 bool TTableKeeper::CouldEnter(int32_t score) const {
     const std::lock_guard<std::mutex> hold(Lock);
     // Among equal scores the entry stored first ranks first, so a tie with the last row
@@ -155,6 +173,7 @@ void TTableKeeper::Stored(bool read, const std::vector<TStoredEntry>& gameRows,
     std::string body = read ? TGameReply::Body(gameRows, GAME_REPLY_BODY_MAX_BYTES) : "";
     const std::lock_guard<std::mutex> hold(Lock);
     WriteTrouble = read ? "" : "the table could not be read after a write: " + error;
+    if (Metrics) Metrics->TableRead("after_write", read);
     if (!read) return;
     ++Writes;
     GameReadAt = std::chrono::steady_clock::now();

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/metrics/TServerMetrics.h"
 #include "server/store/TScoreStore.h"
 
 class TTableKeeper {
@@ -38,9 +39,11 @@ class TTableKeeper {
         int64_t ReadAt = 0; // the calendar second they were read at
     };
 
-    // `nowSeconds` is the calendar clock (the season's), the system's when empty.
+    // `nowSeconds` is the calendar clock (the season's), the system's when empty; `metrics`,
+    // when given, counts the reads that fail.
     explicit TTableKeeper(std::unique_ptr<TScoreStore> connection,
-                          std::function<int64_t()> nowSeconds = {});
+                          std::function<int64_t()> nowSeconds = {},
+                          TServerMetrics* metrics = nullptr);
     ~TTableKeeper();
     TTableKeeper(const TTableKeeper&) = delete;
     TTableKeeper& operator=(const TTableKeeper&) = delete;
@@ -56,6 +59,10 @@ class TTableKeeper {
     TPageTables PageTables() const;
     // "" when the last reads worked; else why the tables may be out of date, in one line.
     std::string Trouble() const;
+    // Since the game's table was last read (by the keeper, or by the writer after a write).
+    double GameTableAgeSeconds() const;
+    // The database's size as measured with the page's tables; -1 when the store cannot say.
+    int64_t DatabaseBytes() const;
 
     // From the writer, after a write of this server that could change the game's table: the
     // best ten it read on its own connection right after its commit (`read` false when that
@@ -74,6 +81,7 @@ class TTableKeeper {
 
     std::unique_ptr<TScoreStore> Connection;
     std::function<int64_t()> NowSeconds;
+    TServerMetrics* const Metrics;
     mutable std::mutex Lock;
     std::condition_variable Wake;
     bool Ending = false;
@@ -83,6 +91,7 @@ class TTableKeeper {
     std::vector<TStoredEntry> Game;
     std::string Body;
     TPageTables Page;
+    int64_t Bytes = -1;
     std::string ReadTrouble;  // the keeper's own reads
     std::string WriteTrouble; // the writer's read after its commit
     std::thread Thread;

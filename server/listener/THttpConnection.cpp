@@ -1,6 +1,7 @@
 #include "server/listener/THttpConnection.h"
 
 #include <algorithm>
+#include <charconv>
 #include <ctime>
 #include <sstream>
 
@@ -207,9 +208,17 @@ void THttpConnection::Close() {
 
 void THttpConnection::Log(const std::string& method, const std::string& path,
                           const std::string& status, const TWebAnswer* answer) const {
-    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
                             std::chrono::steady_clock::now() - Began)
                             .count();
+    const auto millis = micros / 1000;
+    // A status that is no number is a request that ended without a reply.
+    int code = 0;
+    std::from_chars(status.data(), status.data() + status.size(), code);
+    TServerMetrics& metrics = Worker.Shared.Metrics;
+    const TRoute route = AdminPort ? TRoute::Admin : RouteOf(path);
+    metrics.Request(route, code);
+    if (route == TRoute::Game && method == "POST") metrics.ExchangeMicros.Observe(micros);
     // Every value a client chose is bounded and made printable.
     std::string line = LogText(Client) + " " + LogText(method) + " " + LogText(path);
     if (answer && method == "POST" && path == GAME_PATH) {
@@ -218,7 +227,7 @@ void THttpConnection::Log(const std::string& method, const std::string& path,
     }
     line += " status " + LogText(status) + " " + std::to_string(millis) + " ms";
     if (answer && !answer->Note.empty()) line += " (" + LogText(answer->Note) + ")";
-    // A status that is no number is a request that ended without a reply: an error too.
-    const bool refused = status.empty() || status[0] < '2' || status[0] > '3';
+    // One that ended without a reply is an error too.
+    const bool refused = code < 200 || code > 399;
     Worker.Shared.Log.Request(line, refused);
 }

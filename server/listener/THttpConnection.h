@@ -52,6 +52,7 @@ class THttpConnection : public std::enable_shared_from_this<THttpConnection> {
     const std::chrono::steady_clock::time_point Began;
     std::string Client; // who the request is from: the peer, or whom the trusted proxy names
     TPhase Phase = TPhase::Reading;
+    bool AdminPort = false; // accepted on the admin address
 
   private:
     // A kept body goes out a piece at a time, each write what the socket takes, so that its

@@ -34,13 +34,17 @@ constexpr int UPKEEP_MILLIS = 250;
 // How long accepting waits when the process is out of file descriptors: the connection stays
 // in the listening queue meanwhile, and retrying at once would only spin.
 constexpr int OUT_OF_FILES_MILLIS = 100;
+// Connections open at once on the admin address: a scraper or two, a load balancer's checks.
+// More are closed at once; none of them counts against --max-connections, so that a server
+// full of players can still be watched.
+constexpr int ADMIN_CONNECTIONS = 16;
 
 // What --max-connections can be with the file descriptors the process may open: each
 // connection takes one, and as many again may be turned away with a 503. The rest is kept
 // for standard input and output, the listening sockets, each thread's io and store (an
 // SQLite store opens its file, its log and its shared memory) and the browser game's files
-// (opened one folder below the other).
-int ConnectionsAllowed(int threads) {
+// (opened one folder below the other), and the admin address's connections when it has one.
+int ConnectionsAllowed(int threads, bool admin) {
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return INT32_MAX;
     // The usual soft limit (1024) is far below the hard one: take what is allowed.
@@ -50,7 +54,7 @@ int ConnectionsAllowed(int threads) {
         if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
     }
     if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > rlim_t(INT32_MAX)) return INT32_MAX;
-    const int64_t reserved = 16 + int64_t(threads) * 12;
+    const int64_t reserved = 16 + int64_t(threads) * 12 + (admin ? ADMIN_CONNECTIONS + 1 : 0);
     return int(std::max<int64_t>(1, (int64_t(limit.rlim_cur) - reserved) / 2));
 }
 
@@ -74,6 +78,10 @@ struct THttpServer::TImpl {
     // has time for, and one that is held up leaves them to the others.
     std::vector<std::unique_ptr<tcp::acceptor>> Acceptors;
     std::vector<std::unique_ptr<asio::steady_timer>> Pauses; // each acceptor's, see Accept
+    // --admin-listen: on the first worker's thread, with its own pause.
+    std::unique_ptr<tcp::acceptor> Admin;
+    std::unique_ptr<asio::steady_timer> AdminPause;
+    uint16_t AdminPort = 0;
     std::atomic<bool> OutOfFiles{false};         // said once when it begins, once when it ends
     std::unique_ptr<asio::steady_timer> Summary; // --log refusals: the counts now and then
     std::vector<std::thread> Threads;
@@ -81,6 +89,12 @@ struct THttpServer::TImpl {
     std::atomic<bool> Stopping{false};
 
     void Accept(size_t at);
+    void AcceptAdmin();
+    // Opens, binds and listens; false with `error` naming `where`.
+    static bool Listen(tcp::acceptor& acceptor, const tcp::endpoint& endpoint,
+                       const std::string& where, std::string& error);
+    // What a scrape reads at its moment.
+    TServerGauges Gauges() const;
     void SumUp();
     std::string Period() const; // what a summary covers
     void Accepted(tcp::socket socket, THttpWorker& worker);
@@ -109,6 +123,48 @@ void THttpServer::TImpl::Accept(size_t at) {
         // connection.
         Accept(at);
     });
+}
+
+void THttpServer::TImpl::AcceptAdmin() {
+    Admin->async_accept([this](boost::system::error_code error, tcp::socket socket) {
+        if (error == asio::error::operation_aborted || Stopping) return;
+        if (IsOutOfFiles(error)) {
+            AdminPause->expires_after(std::chrono::milliseconds(OUT_OF_FILES_MILLIS));
+            AdminPause->async_wait([this](boost::system::error_code waited) {
+                if (!waited && !Stopping) AcceptAdmin();
+            });
+            return;
+        }
+        if (!error && Shared->AdminOpen < ADMIN_CONNECTIONS) {
+            std::make_shared<THttpSession>(std::move(socket), *Workers[0], false, "", true)
+                ->Start();
+        }
+        AcceptAdmin();
+    });
+}
+
+bool THttpServer::TImpl::Listen(tcp::acceptor& acceptor, const tcp::endpoint& endpoint,
+                                const std::string& where, std::string& error) {
+    boost::system::error_code code;
+    if (acceptor.open(endpoint.protocol(), code) ||
+        acceptor.set_option(tcp::acceptor::reuse_address(true), code) ||
+        acceptor.bind(endpoint, code) ||
+        acceptor.listen(asio::socket_base::max_listen_connections, code)) {
+        error = "cannot listen on " + where + ": " + code.message();
+        return false;
+    }
+    return true;
+}
+
+TServerGauges THttpServer::TImpl::Gauges() const {
+    TServerGauges gauges;
+    gauges.OpenConnections = Shared->Open;
+    gauges.TurnedAwayConnections = Shared->Turned;
+    gauges.WriterWaiting = int64_t(Writer->Queued());
+    gauges.DatabaseBytes = Tables->DatabaseBytes();
+    gauges.GameTableAgeSeconds = Tables->GameTableAgeSeconds();
+    gauges.Ready = Shared->StoreTrouble().empty();
+    return gauges;
 }
 
 void THttpServer::TImpl::SumUp() {
@@ -140,6 +196,7 @@ void THttpServer::TImpl::Accepted(tcp::socket socket, THttpWorker& worker) {
     if (!turnAway && !counted.empty() && !Shared->Addresses.Enter(counted, settings.MaxPerAddress))
         turnAway = true;
     if (turnAway) {
+        Shared->Metrics.TurnedAway.Add();
         counted.clear();
         // Told why in a 503 while there is room for that too; past it, just closed.
         if (Shared->Turned >= settings.MaxConnections) return;
@@ -162,7 +219,7 @@ bool THttpServer::Start(const TServerSettings& requested, const TStoreOpener& op
     // Compared as text with the peer's address: both in the same spelling.
     if (!settings.TrustedProxy.empty())
         settings.TrustedProxy = NormalAddress(settings.TrustedProxy);
-    const int allowed = ConnectionsAllowed(settings.Threads);
+    const int allowed = ConnectionsAllowed(settings.Threads, !settings.AdminAddress.empty());
     if (settings.MaxConnections > allowed) {
         LogLine("glitzerpost-server: --max-connections " + std::to_string(settings.MaxConnections) +
                 " lowered to " + std::to_string(allowed) +
@@ -181,15 +238,20 @@ bool THttpServer::Start(const TServerSettings& requested, const TStoreOpener& op
     }
     std::unique_ptr<TScoreStore> reading = openStore(error);
     if (!reading) return false;
-    Impl->Tables = std::make_unique<TTableKeeper>(std::move(reading));
+    TServerMetrics* metrics = &Impl->Shared->Metrics;
+    Impl->Tables = std::make_unique<TTableKeeper>(std::move(reading), nullptr, metrics);
     if (!Impl->Tables->Start(error)) return false;
-    Impl->Writer = std::make_unique<TEntryWriter>(std::move(writing), Impl->Tables.get());
+    Impl->Writer = std::make_unique<TEntryWriter>(std::move(writing), Impl->Tables.get(), metrics);
     Impl->Shared->StoreTrouble = [impl = Impl.get()] {
         // The file itself first: while it is not the one opened, nothing else matters.
         const std::string file = impl->Upkeep ? impl->Upkeep->Trouble() : "";
         if (!file.empty()) return file;
         const std::string failing = impl->Writer->Trouble();
         return failing.empty() ? impl->Tables->Trouble() : failing;
+    };
+    Impl->Shared->Admin.NotReady = Impl->Shared->StoreTrouble;
+    Impl->Shared->Admin.Metrics = [impl = Impl.get()] {
+        return impl->Shared->Metrics.Render(impl->Gauges());
     };
     for (int i = 0; i < settings.Threads; ++i) {
         Impl->Workers.push_back(
@@ -204,13 +266,7 @@ bool THttpServer::Start(const TServerSettings& requested, const TStoreOpener& op
     const tcp::endpoint endpoint(address, settings.Port);
     const std::string where = settings.Address + ":" + std::to_string(settings.Port);
     auto listening = std::make_unique<tcp::acceptor>(Impl->Workers[0]->Io);
-    if (listening->open(endpoint.protocol(), code) ||
-        listening->set_option(tcp::acceptor::reuse_address(true), code) ||
-        listening->bind(endpoint, code) ||
-        listening->listen(asio::socket_base::max_listen_connections, code)) {
-        error = "cannot listen on " + where + ": " + code.message();
-        return false;
-    }
+    if (!TImpl::Listen(*listening, endpoint, where, error)) return false;
     Impl->Port = listening->local_endpoint(code).port();
     const int socket = listening->native_handle();
     Impl->Acceptors.push_back(std::move(listening));
@@ -223,6 +279,22 @@ bool THttpServer::Start(const TServerSettings& requested, const TStoreOpener& op
             return false;
         }
         Impl->Acceptors.push_back(std::move(acceptor));
+    }
+    if (!settings.AdminAddress.empty()) {
+        const auto adminAddress = asio::ip::make_address(settings.AdminAddress, code);
+        const std::string adminWhere =
+            settings.AdminAddress + ":" + std::to_string(settings.AdminPort);
+        if (code) {
+            error = "cannot listen on " + adminWhere + ": " + code.message();
+            return false;
+        }
+        Impl->Admin = std::make_unique<tcp::acceptor>(Impl->Workers[0]->Io);
+        if (!TImpl::Listen(*Impl->Admin, tcp::endpoint(adminAddress, settings.AdminPort),
+                           adminWhere, error))
+            return false;
+        Impl->AdminPort = Impl->Admin->local_endpoint(code).port();
+        Impl->AdminPause = std::make_unique<asio::steady_timer>(Impl->Workers[0]->Io);
+        Impl->AcceptAdmin();
     }
     for (auto& worker : Impl->Workers)
         Impl->Pauses.push_back(std::make_unique<asio::steady_timer>(worker->Io));
@@ -237,6 +309,14 @@ bool THttpServer::Start(const TServerSettings& requested, const TStoreOpener& op
 
 uint16_t THttpServer::Port() const {
     return Impl->Port;
+}
+
+uint16_t THttpServer::AdminPort() const {
+    return Impl->AdminPort;
+}
+
+const TServerMetrics& THttpServer::Metrics() const {
+    return Impl->Shared->Metrics;
 }
 
 uint64_t THttpServer::RepliesWritten() const {
@@ -258,6 +338,8 @@ void THttpServer::Stop() {
             if (at < impl->Acceptors.size()) impl->Acceptors[at]->close(ignored);
             if (at < impl->Pauses.size()) impl->Pauses[at]->cancel();
             if (at == 0 && impl->Summary) impl->Summary->cancel();
+            if (at == 0 && impl->Admin) impl->Admin->close(ignored);
+            if (at == 0 && impl->AdminPause) impl->AdminPause->cancel();
             THttpSession::CloseUnused(*impl->Workers[at]);
             impl->Workers[at]->Work.reset();
         });

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "server/metrics/TServerMetrics.h"
 #include "server/settings/TServerSettings.h"
 #include "server/store/TScoreStore.h"
 
@@ -27,6 +28,10 @@ class THttpServer {
     bool Start(const TServerSettings& settings, const TStoreOpener& openStore, std::string& error);
     // The port listened on (the one the system chose, for port 0).
     uint16_t Port() const;
+    // The admin address's port (--admin-listen), 0 when there is none.
+    uint16_t AdminPort() const;
+    // What this server counts, for tests that look at the counts without a scrape.
+    const TServerMetrics& Metrics() const;
     // How many replies have been written whole so far, and how many connections are open
     // and being read or answered: for watching the server, and for tests that wait for it.
     uint64_t RepliesWritten() const;

@@ -41,10 +41,11 @@ int64_t SteadyMillis() {
 } // namespace
 
 THttpSession::THttpSession(tcp::socket socket, THttpWorker& worker, bool turnAway,
-                           std::string counted)
+                           std::string counted, bool admin)
     : THttpConnection(std::move(socket), worker), TurnedAway(turnAway), Counted(std::move(counted)),
       Buffer(BUFFER_LIMIT) {
-    (turnAway ? Worker.Shared.Turned : Worker.Shared.Open)++;
+    AdminPort = admin;
+    OpenCount()++;
     Parser.header_limit(std::uint32_t(HEADER_LIMIT));
     Parser.body_limit(BODY_LIMIT);
     beast::error_code error;
@@ -57,7 +58,12 @@ THttpSession::~THttpSession() {
     MarkWaiting(false);
     MarkSending(false);
     if (!Counted.empty()) Worker.Shared.Addresses.Leave(Counted);
-    (TurnedAway ? Worker.Shared.Turned : Worker.Shared.Open)--;
+    OpenCount()--;
+}
+
+std::atomic<int>& THttpSession::OpenCount() const {
+    if (TurnedAway) return Worker.Shared.Turned;
+    return AdminPort ? Worker.Shared.AdminOpen : Worker.Shared.Open;
 }
 
 void THttpSession::MarkWaiting(bool waiting) {
@@ -260,7 +266,10 @@ void THttpSession::OnRead(beast::error_code error) {
     const TSite site{{Worker.Tables, Worker.Shared.StoreTrouble},
                      Worker.Shared.Game.get(),
                      Worker.Shared.PageLimit,
-                     Worker.Shared.Settings.FixedReply};
+                     Worker.Shared.Settings.FixedReply,
+                     AdminPort || Worker.Shared.Settings.AdminOnPublicPort ? &Worker.Shared.Admin
+                                                                           : nullptr,
+                     AdminPort};
     const TRouting routing = Route(request, site, int64_t(std::time(nullptr)), SteadyMillis());
     if (routing.ToExchange) {
         AnswerGame(request);

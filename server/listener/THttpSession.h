@@ -24,10 +24,10 @@
 class THttpSession : public THttpConnection {
   public:
     // Counts itself among the open connections (or, with `turnAway`, among those only told
-    // 503) until it ends; it leaves the count of its client's address under `counted`
-    // (entered by whoever made it; "" for none).
+    // 503, with `admin` among the admin address's) until it ends; it leaves the count of its
+    // client's address under `counted` (entered by whoever made it; "" for none).
     THttpSession(boost::asio::ip::tcp::socket socket, THttpWorker& worker, bool turnAway,
-                 std::string counted);
+                 std::string counted, bool admin = false);
     ~THttpSession() override;
     THttpSession(const THttpSession&) = delete;
     THttpSession& operator=(const THttpSession&) = delete;
@@ -61,6 +61,8 @@ class THttpSession : public THttpConnection {
     void AnswerGame(const TWebRequest& request);
     void OnStored(bool ok, int stored, const std::string& error);
     TWebRequest Request() const;
+    // The count this session is one of.
+    std::atomic<int>& OpenCount() const;
 
     const bool TurnedAway;
     const std::string Counted;

@@ -14,11 +14,14 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 
+#include "server/exchange/RefusalReasons.h"
 #include "server/exchange/TRateLimit.h"
 #include "server/exchange/TScoreExchange.h"
 #include "server/exchange/TTableKeeper.h"
 #include "server/listener/TAddressCounts.h"
 #include "server/listener/TRequestLog.h"
+#include "server/metrics/TServerMetrics.h"
+#include "server/routes/AdminRoutes.h"
 #include "server/settings/TServerSettings.h"
 #include "server/store/TScoreStore.h"
 #include "server/webgame/TGameFiles.h"
@@ -34,11 +37,14 @@ struct TServerShared {
     const std::unique_ptr<TGameFiles> Game; // null when no browser game is served
     std::atomic<int> Open{0};               // sessions that read a request
     std::atomic<int> Turned{0};             // sessions that only say 503
+    std::atomic<int> AdminOpen{0};          // sessions of the admin address
     std::atomic<uint64_t> Written{0};       // replies written whole
     TRequestLog Log{Settings.LogRefusalsOnly};
     TAddressCounts Addresses; // the open sessions' clients, counted per address
     // Why the tables may be out of date or entries not stored just now; "" when all is well.
     std::function<std::string()> StoreTrouble;
+    TServerMetrics Metrics{EntryRefusalLabels(), SubmissionRefusalLabels()};
+    TAdminSite Admin; // what the admin paths answer
 };
 
 class TEntryWriter;
@@ -47,7 +53,8 @@ class THttpSession;
 
 struct THttpWorker {
     THttpWorker(TServerShared& shared, TTableKeeper& tables, TEntryWriter& writer)
-        : Shared(shared), Tables(tables), Exchange(tables, shared.Limit), Writer(writer) {}
+        : Shared(shared), Tables(tables), Exchange(tables, shared.Limit, &shared.Metrics),
+          Writer(writer) {}
     // One thread runs this context; one hint that keeps it from locking.
     boost::asio::io_context Io{1};
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> Work{

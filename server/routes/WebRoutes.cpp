@@ -70,6 +70,10 @@ TWebAnswer AnswerGet(const std::string& path, const TPageSource& page, bool link
 TRouting Route(const TWebRequest& request, const TSite& site, int64_t nowSeconds,
                int64_t nowMillis) {
     TRouting routing;
+    if (site.AdminPort && site.Admin) {
+        routing.Answer = AnswerAdmin(request, *site.Admin);
+        return routing;
+    }
     const bool gamePath = request.Path == GAME_PATH;
     if (gamePath && site.FixedReply) {
         routing.Answer = FixedGameAnswer();
@@ -84,6 +88,10 @@ TRouting Route(const TWebRequest& request, const TSite& site, int64_t nowSeconds
     // the server busy with them alone.
     if (!site.PageLimit.Allow(request.Client, nowMillis)) {
         routing.Answer = Refusal(429, "rate limit");
+        return routing;
+    }
+    if (site.Admin && IsAdminPath(request.Path)) {
+        routing.Answer = AnswerAdmin(request, *site.Admin);
         return routing;
     }
     if (gamePath) {

@@ -12,6 +12,7 @@
 #include "server/exchange/TRateLimit.h"
 #include "server/exchange/TTableKeeper.h"
 #include "server/request/TWebAnswer.h"
+#include "server/routes/AdminRoutes.h"
 #include "server/webgame/TGameFiles.h"
 
 // Where the game posts its list.
@@ -30,6 +31,10 @@ struct TSite {
     TGameFiles* Game;      // the browser game's folder, null when the server serves none
     TRateLimit& PageLimit; // every request but the game's POST, per address
     bool FixedReply;       // --fixed-reply: the game's path answers one fixed table
+    // The operator's paths: null when this port does not serve them (the public port
+    // without --admin-on-public-port).
+    const TAdminSite* Admin = nullptr;
+    bool AdminPort = false; // the admin address: its paths and nothing else, no rate limit
 };
 
 // What a request gets: an answer to send, or, for the game's POST, the exchange's judging

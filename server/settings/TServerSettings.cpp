@@ -13,8 +13,8 @@ const char* const SERVER_USAGE =
     "                          [--rate-limit N] [--page-rate-limit N] [--trusted-proxy ADDR]\n"
     "                          [--request-timeout SECONDS] [--header-timeout SECONDS]\n"
     "                          [--database-timeout SECONDS] [--web-game FOLDER]\n"
-    "                          [--log all|refusals] [--fixed-reply]\n"
-    "                          [--removals FILE]\n"
+    "                          [--log all|refusals] [--admin-listen [ADDRESS:]PORT]\n"
+    "                          [--admin-on-public-port] [--fixed-reply] [--removals FILE]\n"
     "       glitzerpost-server [--database FILE_OR_URL] [--removals FILE]\n"
     "                          list | hide ID | unhide ID | remove ID | remove-name NAME [--yes]\n"
     "       glitzerpost-server [--database FILE] [--removals FILE] backup FILE | restore FILE\n"
@@ -43,6 +43,10 @@ const char* const SERVER_USAGE =
     "  --log all|refusals       a line for every request (default all), or only for\n"
     "                           refusals (status 400 and above) and errors, with a line\n"
     "                           counting the rest once a minute\n"
+    "  --admin-listen [ADDRESS:]PORT  serve /metrics, /healthz and /readyz there, for\n"
+    "                           monitoring; ADDRESS 127.0.0.1 when left out (default: not\n"
+    "                           served)\n"
+    "  --admin-on-public-port   serve them on the --listen address too (default: never)\n"
     "  --fixed-reply            for measuring only: answer every game POST with one fixed\n"
     "                           table, never reading or writing the database\n"
     "  --removals FILE          the record of removed entries, removed again at every start\n"
@@ -71,20 +75,24 @@ bool IsAddress(const std::string& text) {
            inet_pton(AF_INET6, text.c_str(), bytes) == 1;
 }
 
-bool ReadListen(const std::string& text, TServerSettings& settings, std::string& error) {
+// ADDRESS:PORT; with `loopback`, a PORT alone is 127.0.0.1's.
+bool ReadListen(const std::string& option, const std::string& text, bool loopback,
+                std::string& where, uint16_t& at, std::string& error) {
     const size_t colon = text.rfind(':');
     std::string address = colon == std::string::npos ? "" : text.substr(0, colon);
     if (address.size() >= 2 && address.front() == '[' && address.back() == ']')
         address = address.substr(1, address.size() - 2);
+    if (loopback && colon == std::string::npos) address = "127.0.0.1";
     int64_t port = 0;
-    if (colon == std::string::npos || !IsAddress(address) ||
-        !ReadInteger(text.substr(colon + 1), 0, 65535, port)) {
-        error = "--listen wants ADDRESS:PORT with a numeric address ([::1]:8080 for IPv6), not '" +
-                text + "'";
+    const std::string portText = colon == std::string::npos ? text : text.substr(colon + 1);
+    if ((colon == std::string::npos && !loopback) || !IsAddress(address) ||
+        !ReadInteger(portText, 0, 65535, port)) {
+        error = option + " wants " + (loopback ? "[ADDRESS:]PORT" : "ADDRESS:PORT") +
+                " with a numeric address ([::1]:8080 for IPv6), not '" + text + "'";
         return false;
     }
-    settings.Address = address;
-    settings.Port = uint16_t(port);
+    where = address;
+    at = uint16_t(port);
     return true;
 }
 
@@ -102,6 +110,10 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
         }
         if (option == "--fixed-reply") {
             settings.FixedReply = true;
+            continue;
+        }
+        if (option == "--admin-on-public-port") {
+            settings.AdminOnPublicPort = true;
             continue;
         }
         if (option == "--yes") {
@@ -145,7 +157,8 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
                                               "--page-rate-limit",
                                               "--database-timeout",
                                               "--log",
-                                              "--removals"};
+                                              "--removals",
+                                              "--admin-listen"};
         if (std::find(std::begin(OPTIONS), std::end(OPTIONS), option) == std::end(OPTIONS)) {
             // A URL given without --database before it must not show its password either.
             error = "unknown argument '" + MaskedUrl(option) + "' (see --help)";
@@ -158,7 +171,11 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
         const std::string value = argv[++at];
         int64_t number = 0;
         if (option == "--listen") {
-            if (!ReadListen(value, settings, error)) return false;
+            if (!ReadListen(option, value, false, settings.Address, settings.Port, error))
+                return false;
+        } else if (option == "--admin-listen") {
+            if (!ReadListen(option, value, true, settings.AdminAddress, settings.AdminPort, error))
+                return false;
         } else if (option == "--database") {
             if (value.empty()) {
                 error = "--database wants a file or a postgresql:// URL";
@@ -212,6 +229,12 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
     }
     if (settings.Confirmed && settings.Command != "remove-name") {
         error = "--yes goes with remove-name only";
+        return false;
+    }
+    if (!settings.AdminAddress.empty() && settings.AdminAddress == settings.Address &&
+        settings.AdminPort == settings.Port && settings.Port != 0) {
+        error = "--admin-listen wants an address of its own, not the --listen one (to serve "
+                "the admin paths there too: --admin-on-public-port)";
         return false;
     }
     return true;

@@ -23,6 +23,11 @@ struct TServerSettings {
     int HeaderMillis = 5000;   // its request line and headers within this
     int LingerMillis = 2000;   // how long the close waits for the client's last bytes
     std::string WebGame;       // the browser build's folder, served at /spielen/; "": none
+    // --admin-listen: where /metrics, /healthz and /readyz are served; "" for nowhere. Only
+    // with --admin-on-public-port on the public port too.
+    std::string AdminAddress;
+    uint16_t AdminPort = 0;
+    bool AdminOnPublicPort = false;
     // --log refusals: only refusals and errors get a line, the rest a count, summed up
     // every SummaryMillis (a minute; shorter only in tests).
     bool LogRefusalsOnly = false;

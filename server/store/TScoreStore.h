@@ -60,6 +60,12 @@ class TScoreStore {
     virtual bool RemoveEntries(const std::vector<TEntryKey>& keys, int& removed) = 0;
     // What went wrong last, in one line.
     virtual std::string LastError() const = 0;
+    // The database's size in bytes, for the operator's metrics; false when the store cannot
+    // say (nothing is wrong then).
+    virtual bool DatabaseBytes(int64_t& bytes) {
+        (void)bytes;
+        return false;
+    }
     // Whether entries can be stored at all; false with `error` in one line when the database
     // can be read but not written (a server is not started on it).
     virtual bool CheckWritable(std::string& error) {

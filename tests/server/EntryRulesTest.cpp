@@ -9,6 +9,7 @@
 #include "highscores/THighscore.h"
 #include "server/exchange/GameScoreBound.h"
 #include "server/exchange/Latin1.h"
+#include "server/exchange/RefusalReasons.h"
 #include "server/exchange/TEntryRules.h"
 
 namespace {
@@ -119,6 +120,10 @@ TEST(EntryRules, KeepOnlyWhatTheGameCouldHaveMade) {
         if (rule.Resign) entry.Checksum = GameChecksum(entry);
         const std::string refusal = rules.Refusal(entry);
         EXPECT_EQ(refusal.empty(), rule.Stored) << rule.Why << ": " << refusal;
+        // Each refusal has its own series in the metrics, not "other".
+        if (!refusal.empty()) {
+            EXPECT_NE(EntryRefusalLabel(refusal), "other") << rule.Why << ": " << refusal;
+        }
     }
 }
 

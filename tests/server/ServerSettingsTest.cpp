@@ -36,8 +36,23 @@ TEST(ServerSettings, TakesWhatIsGiven) {
                     s.Database == "glitzerpost-scores.sqlite" && s.Threads >= 1 &&
                     s.RateLimit == 30 && s.TrustedProxy.empty() && s.Command.empty() &&
                     s.WebGame.empty() && s.MaxPerAddress == 32 && s.HeaderMillis == 5000 &&
-                    s.DatabaseMillis == 2000 && !s.LogRefusalsOnly;
+                    s.DatabaseMillis == 2000 && !s.LogRefusalsOnly && s.AdminAddress.empty() &&
+                    !s.AdminOnPublicPort;
          }},
+        {"the admin address as a port alone: on loopback",
+         {"--admin-listen", "9180"},
+         [](const TServerSettings& s) {
+             return s.AdminAddress == "127.0.0.1" && s.AdminPort == 9180 && !s.AdminOnPublicPort;
+         }},
+        {"the admin address in full",
+         {"--admin-listen", "[::1]:9180"},
+         [](const TServerSettings& s) { return s.AdminAddress == "::1" && s.AdminPort == 9180; }},
+        {"the admin paths on the public port, as asked",
+         {"--admin-on-public-port"},
+         [](const TServerSettings& s) { return s.AdminOnPublicPort && s.AdminAddress.empty(); }},
+        {"port 0 for both: the system chooses two",
+         {"--listen", "127.0.0.1:0", "--admin-listen", "0"},
+         [](const TServerSettings& s) { return s.Port == 0 && s.AdminPort == 0; }},
         {"an address and port",
          {"--listen", "0.0.0.0:80"},
          [](const TServerSettings& s) { return s.Address == "0.0.0.0" && s.Port == 80; }},
@@ -141,6 +156,12 @@ TEST(ServerSettings, RefusesWhatMakesNoSenseWithOneLine) {
         {"confirming something else", {"remove", "3", "--yes"}, "--yes"},
         {"an empty removals file", {"--removals", ""}, "--removals"},
         {"a stray word", {"serve"}, "serve"},
+        {"an admin address by name", {"--admin-listen", "localhost:9180"}, "--admin-listen"},
+        {"an admin port out of range", {"--admin-listen", "65536"}, "--admin-listen"},
+        {"an admin address without its port", {"--admin-listen", "127.0.0.1:"}, "--admin-listen"},
+        {"the admin address the public one",
+         {"--listen", "127.0.0.1:8080", "--admin-listen", "8080"},
+         "--admin-on-public-port"},
     };
     for (const TBadLine& line : cases) {
         TServerSettings settings;

@@ -235,3 +235,16 @@ TEST_P(StoreContract, RefusesASchemaNewerThanItKnows) {
     EXPECT_FALSE(store);
     EXPECT_NE(error.find("schema version 4"), std::string::npos) << error;
 }
+
+TEST_P(StoreContract, SaysItsSizeForTheMetricsAndItGrowsWithTheEntries) {
+    int64_t empty = 0;
+    ASSERT_TRUE(Store().DatabaseBytes(empty)) << Store().LastError();
+    EXPECT_GT(empty, 0) << "the schema alone takes room";
+    std::vector<TStoredEntry> many;
+    for (int i = 0; i < 2000; ++i) many.push_back(Entry("Spieler " + std::to_string(i), 100 + i));
+    int stored = 0;
+    ASSERT_TRUE(StoreList(Store(), many, stored));
+    int64_t full = 0;
+    ASSERT_TRUE(Store().DatabaseBytes(full)) << Store().LastError();
+    EXPECT_GT(full, empty);
+}

@@ -49,26 +49,51 @@ int64_t MillisSince(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
+// The real server on an SQLite file of its own, every store call of it through one gate;
+// stopped and removed at the end.
+class TGatedServer {
+  public:
+    TGatedServer() {
+        char pattern[] = "/tmp/glitzerpost-stuck-XXXXXX";
+        Directory = mkdtemp(pattern) ? pattern : "";
+    }
+    ~TGatedServer() {
+        // A test that failed with the gate closed still ends.
+        Gate.Open();
+        Server.Stop();
+        Server.Wait();
+        std::error_code ignored;
+        if (!Directory.empty()) std::filesystem::remove_all(Directory, ignored);
+    }
+    bool Start(const TServerSettings& settings, std::string& error) {
+        const std::string path = Directory + "/scores.sqlite";
+        return !Directory.empty() &&
+               Server.Start(
+                   settings,
+                   [this, path](std::string& why) -> std::unique_ptr<TScoreStore> {
+                       std::unique_ptr<TScoreStore> store = OpenSqliteStore(path, why);
+                       if (!store) return nullptr;
+                       return std::make_unique<TGatedStore>(std::move(store), Gate);
+                   },
+                   error);
+    }
+
+    TGate Gate;
+    THttpServer Server;
+
+  private:
+    std::string Directory;
+};
+
 } // namespace
 
 TEST(StuckDatabase, HoldsUpNoRequestAndTheGameStillGetsTheLastTable) {
-    char pattern[] = "/tmp/glitzerpost-stuck-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string directory = pattern;
-    const std::string path = directory + "/scores.sqlite";
-    TGate gate;
+    TGatedServer gated;
+    TGate& gate = gated.Gate;
+    THttpServer& server = gated.Server;
     {
-        THttpServer server;
         std::string error;
-        ASSERT_TRUE(server.Start(
-            RunningServer::TestSettings(),
-            [&](std::string& why) -> std::unique_ptr<TScoreStore> {
-                std::unique_ptr<TScoreStore> store = OpenSqliteStore(path, why);
-                if (!store) return nullptr;
-                return std::make_unique<TGatedStore>(std::move(store), gate);
-            },
-            error))
-            << error;
+        ASSERT_TRUE(gated.Start(RunningServer::TestSettings(), error)) << error;
         const std::string anna = GameRequest(GameBody({GameEntry(500, "Anna", RecentSeconds())}));
         ASSERT_EQ(Status(Exchange(server.Port(), anna)), 200);
 
@@ -118,6 +143,42 @@ TEST(StuckDatabase, HoldsUpNoRequestAndTheGameStillGetsTheLastTable) {
         server.Stop();
         server.Wait();
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(directory, ignored);
+}
+
+// /readyz, for a load balancer: 503 while the database keeps the server waiting past the
+// bound (no table read for 3 s), 200 again once it answers; /healthz 200 throughout, the
+// process serves all along.
+TEST(StuckDatabase, ReadinessGoesAndComesBackWithTheDatabase) {
+    TGatedServer gated;
+    TGate& gate = gated.Gate;
+    THttpServer& server = gated.Server;
+    {
+        TServerSettings settings = RunningServer::TestSettings();
+        settings.AdminAddress = "127.0.0.1";
+        std::string error;
+        ASSERT_TRUE(gated.Start(settings, error)) << error;
+        const uint16_t admin = server.AdminPort();
+        const std::string ready = "GET /readyz HTTP/1.1\r\nhost: x\r\nconnection: close\r\n\r\n";
+        const std::string health = "GET /healthz HTTP/1.1\r\nhost: x\r\nconnection: close\r\n\r\n";
+        ASSERT_EQ(Status(Exchange(admin, ready)), 200);
+
+        // Waits up to 20 s for /readyz to answer `status`; the milliseconds it took.
+        const auto readyBecomes = [&](int status) {
+            const auto start = std::chrono::steady_clock::now();
+            while (Status(Exchange(admin, ready)) != status && MillisSince(start) < 20000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return MillisSince(start);
+        };
+        gate.Close();
+        ASSERT_TRUE(gate.WaitUntilHeld()) << "the server never read its table again";
+        EXPECT_LT(readyBecomes(503), 20000) << "still ready with the database stuck";
+        const std::string stuck = Exchange(admin, ready);
+        EXPECT_NE(stuck.find("not ready: "), std::string::npos) << stuck;
+        EXPECT_EQ(Status(Exchange(admin, health)), 200);
+
+        gate.Open();
+        EXPECT_LT(readyBecomes(200), 20000) << "not ready again once the database answers";
+        server.Stop();
+        server.Wait();
+    }
 }

@@ -73,3 +73,51 @@ TEST(WebRoutes, ThePagesLimitCountsEverythingButTheGamesPost) {
     for (int post = 0; post < 5; ++post)
         EXPECT_TRUE(Route(Request("POST", GAME_PATH), site, NEW_YEAR, 0).ToExchange) << post;
 }
+
+TEST(WebRoutes, TheOperatorsPathsAreAnsweredOnlyWhereTheOperatorServesThem) {
+    TTableKeeper tables(nullptr);
+    std::string notReady;
+    const TAdminSite admin{[] { return std::string("# metrics\n"); }, [&] { return notReady; }};
+    struct TCase {
+        const char* Why;
+        bool Served;    // the site has the admin paths
+        bool AdminPort; // the admin address itself
+        const char* Method;
+        std::string Path;
+        int Status;
+    };
+    const TCase cases[] = {
+        {"the public port, as by default", false, false, "GET", "/metrics", 404},
+        {"nor health there", false, false, "GET", "/healthz", 404},
+        {"the public port with --admin-on-public-port", true, false, "GET", "/healthz", 200},
+        {"the admin address", true, true, "GET", "/metrics", 200},
+        {"a HEAD of readiness", true, true, "HEAD", "/readyz", 200},
+        {"a POST to the metrics", true, true, "POST", "/metrics", 405},
+        {"the page is not there", true, true, "GET", "/", 404},
+        {"nor the game's exchange", true, true, "POST", GAME_PATH, 404},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        TRateLimit pages(100);
+        const TSite site{{tables, {}}, nullptr, pages, false, c.Served ? &admin : nullptr,
+                         c.AdminPort};
+        const TRouting routing = Route(Request(c.Method, c.Path), site, NEW_YEAR, 0);
+        EXPECT_FALSE(routing.ToExchange);
+        EXPECT_EQ(routing.Answer.Status, c.Status);
+    }
+    // Readiness says why it is not, and the metrics come in the format's type.
+    TRateLimit pages(100);
+    const TSite site{{tables, {}}, nullptr, pages, false, &admin, true};
+    notReady = "the table was last read 4 s ago";
+    const TWebAnswer stuck = Route(Request("GET", "/readyz"), site, NEW_YEAR, 0).Answer;
+    EXPECT_EQ(stuck.Status, 503);
+    EXPECT_EQ(stuck.Body, "not ready: the table was last read 4 s ago\n");
+    const TWebAnswer metrics = Route(Request("GET", "/metrics"), site, NEW_YEAR, 0).Answer;
+    EXPECT_EQ(metrics.Body, "# metrics\n");
+    EXPECT_EQ(metrics.ContentType, "text/plain; version=0.0.4; charset=utf-8");
+    // On the public port they count against the pages' limit like any page.
+    TRateLimit one(1);
+    const TSite shared{{tables, {}}, nullptr, one, false, &admin, false};
+    EXPECT_EQ(Route(Request("GET", "/healthz"), shared, NEW_YEAR, 0).Answer.Status, 200);
+    EXPECT_EQ(Route(Request("GET", "/healthz"), shared, NEW_YEAR, 0).Answer.Status, 429);
+}

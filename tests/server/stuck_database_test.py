@@ -69,6 +69,9 @@ def while_stuck(where, new_body, new_name):
         time.sleep(0.25)
     check("nicht aktuell" in get(port).body.decode("utf-8"),
           f"{where}: the page does not say it may be out of date")
+    # A load balancer hears it too; the process itself still serves.
+    check(ready_becomes(503), f"{where}: /readyz still says ready")
+    check(get(admin, "/healthz").status == 200, f"{where}: /healthz does not say it serves")
 
 
 def stored_later(where, name):
@@ -82,6 +85,17 @@ def stored_later(where, name):
         time.sleep(0.2)
     check(any(row_name == name for _, row_name in rows),
           f"{where}: {name} was not stored once the database answered again: {rows}")
+    check(ready_becomes(200), f"{where}: /readyz not ready again once the database answered")
+
+
+def ready_becomes(status):
+    """Whether /readyz answers `status` within 20 s."""
+    deadline = time.monotonic() + 20
+    while time.monotonic() < deadline:
+        if get(admin, "/readyz").status == status:
+            return True
+        time.sleep(0.2)
+    return False
 
 
 def cluster_processes():
@@ -111,9 +125,10 @@ def signal_all(pids, signum):
 
 
 try:
-    port = free_port()
+    port, admin = free_port(), free_port()
     server = Server(server_binary, database, port, os.path.join(work, "server.log"),
-                    "--threads", "2").start()
+                    "--threads", "2", "--admin-listen", f"127.0.0.1:{admin}").start()
+    check(get(admin, "/readyz").status == 200, "not ready at the start")
     first = post(port, anna_body)
     check(first.status == 200, f"the first list answered {first.status}")
     # The page follows a write within a second or so.

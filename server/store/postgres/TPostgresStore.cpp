@@ -403,3 +403,15 @@ std::unique_ptr<TScoreStore> OpenPostgresStore(const std::string& url, std::stri
                                                int timeoutMillis) {
     return TPostgresStore::Open(url, error, timeoutMillis);
 }
+
+bool TPostgresStore::DatabaseBytes(int64_t& bytes) {
+    return WithConnection([&] {
+        const TPgResult result = Exec("SELECT pg_database_size(current_database())");
+        if (!result.Ok() || PQntuples(result.Get()) != 1) {
+            Fail("cannot measure the database: " + result.Error(Connection));
+            return false;
+        }
+        bytes = std::strtoll(PQgetvalue(result.Get(), 0, 0), nullptr, 10);
+        return true;
+    });
+}

@@ -35,6 +35,8 @@ class TPostgresStore final : public TScoreStore {
     bool All(std::vector<TStoredEntry>& rows) override;
     bool RemoveEntries(const std::vector<TEntryKey>& keys, int& removed) override;
     std::string LastError() const override { return Error; }
+    // pg_database_size of the database connected to: its tables, indexes and their upkeep.
+    bool DatabaseBytes(int64_t& bytes) override;
 
   private:
     TPostgresStore(std::string url, int timeoutMillis)

@@ -85,6 +85,13 @@ bool TSqliteStore::QueryNumber(const char* sql, int64_t& value) {
     return QuerySqlNumber(Db, sql, value, Error) || NoteReadOnly();
 }
 
+bool TSqliteStore::DatabaseBytes(int64_t& bytes) {
+    int64_t pages = 0;
+    if (!Ready() || !QueryNumber("PRAGMA page_count", pages)) return false;
+    bytes = pages * PageBytes;
+    return true;
+}
+
 void TSqliteStore::Close() {
     Statements.Finalize();
     sqlite3_close(Db);

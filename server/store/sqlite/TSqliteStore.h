@@ -46,6 +46,8 @@ class TSqliteStore : public TScoreStore {
     // left in its free pages.
     bool RemoveEntries(const std::vector<TEntryKey>& keys, int& removed) override;
     std::string LastError() const override { return Error; }
+    // The file's pages, without its log.
+    bool DatabaseBytes(int64_t& bytes) override;
     // A write that is rolled back: a file this user may not write opens all the same, for
     // reading (the operator's list), but no server is started on it.
     bool CheckWritable(std::string& error) override;
