@@ -35,6 +35,17 @@ TEST(WebAssets, ServesTheFontsLicenceBesideIt) {
     EXPECT_EQ(licence->Bytes, FileBytes("assets/art/fonts/Vollkorn-OFL.txt"));
 }
 
+// Every browser asks a site for /favicon.ico, the table page's visitors too: the game's icon.
+TEST(WebAssets, ServesTheGamesFaviconAtTheSitesRoot) {
+    const TWebAsset* favicon = FindWebAsset("/favicon.ico");
+    ASSERT_NE(favicon, nullptr);
+    EXPECT_EQ(favicon->ContentType, "image/x-icon");
+    const std::string original = FileBytes("packaging/web/favicon.ico");
+    ASSERT_GT(original.size(), 1000u);
+    EXPECT_TRUE(favicon->Bytes == original);
+    EXPECT_FALSE(favicon->CacheControl.empty());
+}
+
 TEST(WebAssets, FindsOnlyItsOwnPaths) {
     EXPECT_EQ(FindWebAsset("/schrift/Vollkorn-Bold.ttf?v=2"), FindWebAsset(WEB_FONT_PATH));
     for (const char* path : {"/", "/schrift/", "/schrift", "/schrift/vollkorn-bold.ttf",
