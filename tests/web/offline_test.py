@@ -159,16 +159,12 @@ def online_without_the_server(browser):
     time.sleep(2.0)
     click(browser, 600, 552)
     time.sleep(1.0)
-    frames = browser.evaluate("Module.frames")
-    time.sleep(1.5)
-    check(browser.evaluate("Module.frames") > frames, "offline: no frames after \"Online\"")
+    check(browser.frames_go_on(1.5), "offline: no frames after \"Online\"")
     mouse(browser, "mouseMoved", 400, 560)
     time.sleep(0.5)
     table = screenshot(browser)
     check(bright_fraction(table, 130, 70, 540, 30) < 0.005, "offline: the online table has a row")
-    said = [arg.get("value", "") for e in browser.events
-            if e["method"] == "Runtime.consoleAPICalled" for arg in e["params"]["args"]]
-    check(any(str(text).startswith("Sent request: ") for text in said),
+    check(any(str(text).startswith("Sent request: ") for text in browser.console_texts()),
           "offline: \"Online\" sent no request")
 
 
