@@ -1,5 +1,6 @@
 #include "highscores/HighscoreGlobals.h"
 #include "platform/Graphics.h"
+#include "platform/KeyCodes.h"
 #include "shell/ShellGlobals.h"
 #include "shell/TGame.h"
 #include "toolkit/TButton.h"
@@ -23,6 +24,12 @@ int TGame::GameOver() {
         Reset();
         GameOverSlide->Off(EaseUpperHalf);
         GameSlide->On(EaseLinear);
+    } else if (UserInput->KeyHit(KEY_ESCAPE)) {
+        // Back to the menu, as from a game: "OK" is not the only way on.
+        MenuSlide->On(EaseUpperHalf);
+        GameOverSlide->Off(EaseUpperHalf);
+        HUDSlide->Off(EaseUpperHalf);
+        OrdersSlide->Off(EaseUpperHalf);
     }
     return 0;
 }

@@ -42,6 +42,30 @@ void QueueClose() {
     QueueWithData(EVENT_APPTERMINATE, 0);
 }
 
+namespace {
+void QueueTouch(int id, int finger, int x, int y) {
+    TEvent event;
+    event.id = id;
+    event.data = id == EVENT_MOUSEMOVE ? 0 : MOUSE_LEFT;
+    event.x = x;
+    event.y = y;
+    event.pointer = POINTER_TOUCH;
+    event.finger = finger;
+    QueueEvent(event);
+}
+} // namespace
+
+void QueueTouchDown(int finger, int x, int y) {
+    QueueTouch(EVENT_MOUSEMOVE, finger, x, y);
+    QueueTouch(EVENT_MOUSEDOWN, finger, x, y);
+}
+void QueueTouchMove(int finger, int x, int y) {
+    QueueTouch(EVENT_MOUSEMOVE, finger, x, y);
+}
+void QueueTouchUp(int finger, int x, int y) {
+    QueueTouch(EVENT_MOUSEUP, finger, x, y);
+}
+
 } // namespace Headless
 
 void PollSystem() {
@@ -51,7 +75,9 @@ void PollSystem() {
         events.pop_front();
         if (event.id == EVENT_MOUSEMOVE || event.id == EVENT_MOUSEDOWN ||
             event.id == EVENT_MOUSEUP) {
-            Headless::State().Letterbox.ToPicture(event.x, event.y, event.x, event.y);
+            const TLetterbox& letterbox = Headless::State().Letterbox;
+            letterbox.ToPicture(event.x, event.y, event.x, event.y);
+            if (event.pointer == POINTER_TOUCH) event.margin = letterbox.TouchMargin();
         }
         EmitEvent(event);
     }

@@ -31,6 +31,8 @@ struct TState {
     std::string GraphicsError;
     std::vector<TSoundPlay> Sounds;
     std::string AudioOutput;
+    bool WayBack = false;
+    TPixelRect TextLine;
 };
 
 TState& State();
