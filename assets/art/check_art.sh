@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Regenerates the pictures into a scratch directory and compares them byte for
-# byte with the committed grafiken/ and desktop icons; fails if any differs or
+# byte with the committed grafiken/, desktop icons and browser icons; fails if any differs or
 # is missing.
 set -euo pipefail
 
@@ -9,7 +9,7 @@ REPO_DIR="$(cd "$ART_DIR/../.." && pwd)"
 SCRATCH="$(mktemp -d)"
 trap 'rm -rf "$SCRATCH"' EXIT
 
-"$ART_DIR/make_art.sh" "$SCRATCH/grafiken" "$SCRATCH/contact-sheet.png" "$SCRATCH/icons"
+"$ART_DIR/make_art.sh" "$SCRATCH/grafiken" "$SCRATCH/contact-sheet.png" "$SCRATCH/icons" "$SCRATCH/web"
 
 status=0
 count=0
@@ -33,6 +33,7 @@ compare() {
 }
 compare grafiken '*.png'
 compare packaging/icons '*'
+compare packaging/web '*'
 if ((status == 0)); then
   echo "art: all $count pictures match their sources"
 fi

@@ -6,6 +6,8 @@ each load.
 - bytes over the wire before the menu's first frame (DevTools' encodedDataLength of every
   response finished by then), and in all once the music has come;
 - the time from navigation to the first frame, the median of RUNS loads;
+- the same offline: after one visit has left the build in the offline worker's cache, the
+  server stopped and the page visited again RUNS times (the median);
 - frames per second and CPU seconds per second of Chromium's renderer and GPU processes over
   SECONDS of the menu and SECONDS of a game (no clicks: the sleds fly, nothing is dropped);
 - the desktop game in Xvfb beside it: its process's CPU over the same stretches, and its
@@ -30,6 +32,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "server"))
 from cdp import Browser  # noqa: E402
 from page_input import click, tap  # noqa: E402
 from server_processes import Server, free_port, track  # noqa: E402
+from offline_test import build_id, kept_files, wait_for_cache  # noqa: E402
 
 TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -137,6 +140,29 @@ def browser_figures(port, runs, seconds, work):
                 game_cpu=game_cpu)
 
 
+def offline_figures(web_dir, server, runs, work):
+    """One visit online, until the worker keeps the build; then the server stopped and RUNS
+    visits more: the milliseconds from navigation to the first frame of each; none for a build
+    without the worker."""
+    if not build_id(web_dir):
+        server.terminate()
+        return []
+    _, _, browser = one_load(server.port, work)
+    held = wait_for_cache(browser, build_id(web_dir), kept_files(web_dir), 60)
+    if len(held) != 1:
+        sys.exit(f"the offline worker keeps {list(held)}")
+    server.terminate()
+    firsts = []
+    for _ in range(runs):
+        browser.send("Page.navigate", url=f"http://127.0.0.1:{server.port}/spielen/")
+        first = browser.wait_for("window.glitzerFirstFrame", 60)
+        if not first:
+            sys.exit("no first frame offline")
+        firsts.append(first["millis"])
+    browser.close()
+    return firsts
+
+
 def desktop_figures(game, seconds, work):
     trace = os.path.join(work, "frames.txt")
     process = track(subprocess.Popen([game], cwd=os.getcwd(),
@@ -186,7 +212,7 @@ def main():
                     os.path.join(work, "server.log"), "--threads", "2",
                     "--web-game", web_dir).start()
     web = browser_figures(port, runs, seconds, work)
-    server.terminate()
+    offline = offline_figures(web_dir, server, runs, work)
     desktop = desktop_figures(game, seconds, work)
     load_after = os.getloadavg()
     shutil.rmtree(work, ignore_errors=True)
@@ -197,6 +223,10 @@ def main():
           f"{web['total'] / 1e6:.2f} MB | |")
     print(f"| Navigation to the first frame, median of {runs} loads | {web['first']:.0f} ms "
           f"({min(web['firsts']):.0f} to {max(web['firsts']):.0f}) | at most 2 s |")
+    if offline:
+        print(f"| Offline (the server stopped, one visit before): navigation to the first frame, "
+              f"median of {runs} visits | {statistics.median(offline):.0f} ms "
+              f"({min(offline):.0f} to {max(offline):.0f}) | at most 2 s |")
     print(f"| Frames per second, menu / game: browser | {web['menu_fps']:.1f} / "
           f"{web['game_fps']:.1f} | |")
     print(f"| Frames per second, menu / game: desktop in Xvfb | {desktop['menu_fps']:.1f} / "

@@ -68,6 +68,8 @@ std::string RenderTablePage(const std::vector<TStoredEntry>& season,
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
             "<meta name=\"color-scheme\" content=\"dark\">\n"
             "<meta name=\"theme-color\" content=\"#070b24\">\n"
+            "<meta name=\"description\" content=\"Die Bestenliste von Glitzerpost, dem "
+            "Weihnachtsspiel: die besten 100 dieser Saison und aller Zeiten.\">\n"
             "<title>Glitzerpost – Bestenliste</title>\n<style>\n";
     page += TablePageStyle();
     page += "</style>\n</head>\n<body>\n<div class=\"sky\" aria-hidden=\"true\"></div>\n"

@@ -1,6 +1,6 @@
 #pragma once
 // The bytes of the files compiled into the server; the build generates their definitions from
-// the files in assets/art/fonts/.
+// the files in assets/art/fonts/ and packaging/web/.
 #include <cstddef>
 
 namespace WebAssetData {
@@ -8,4 +8,6 @@ extern const unsigned char Font[];
 extern const std::size_t FontSize;
 extern const unsigned char FontLicence[];
 extern const std::size_t FontLicenceSize;
+extern const unsigned char Favicon[];
+extern const std::size_t FaviconSize;
 } // namespace WebAssetData

@@ -10,6 +10,9 @@ std::string Bytes(const unsigned char* data, std::size_t size) {
     return std::string(reinterpret_cast<const char*>(data), size);
 }
 
+// Anyone may read the tables and the game; the game's own path takes only its POST.
+constexpr const char* ROBOTS = "User-agent: *\nDisallow: /xmq/\n";
+
 const std::map<std::string, TWebAsset>& Assets() {
     // The font is the released file, kept unchanged: a browser may keep it for a year. A
     // different font would come under a different name.
@@ -21,6 +24,12 @@ const std::map<std::string, TWebAsset>& Assets() {
          {"text/plain; charset=utf-8",
           Bytes(WebAssetData::FontLicence, WebAssetData::FontLicenceSize),
           "public, max-age=86400"}},
+        // Asked for by every browser that shows the page (and the game, should it be served
+        // elsewhere without its own); a new icon reaches them within a day.
+        {WEB_FAVICON_PATH,
+         {"image/x-icon", Bytes(WebAssetData::Favicon, WebAssetData::FaviconSize),
+          "public, max-age=86400"}},
+        {WEB_ROBOTS_PATH, {"text/plain; charset=utf-8", ROBOTS, "public, max-age=86400"}},
     };
     return assets;
 }

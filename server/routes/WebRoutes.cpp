@@ -1,6 +1,8 @@
 #include "server/routes/WebRoutes.h"
 
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "server/exchange/TGameReply.h"
@@ -8,6 +10,8 @@
 #include "server/page/TablePage.h"
 #include "server/page/WebAssets.h"
 #include "server/webgame/GameFileAnswer.h"
+#include "server/webgame/Gzip.h"
+#include "server/webgame/HeaderTokens.h"
 
 const std::string GAME_PATH = "/xmq/highscore.php";
 
@@ -33,7 +37,7 @@ TWebAnswer AnswerPage(const TWebRequest& request, const TSite& site, int64_t now
     if (IsGamePath(request.Path)) return AnswerGameFile(request, site.Game);
     const bool linkGame = site.Game != nullptr;
     if (request.Method == "GET" || request.Method == "HEAD")
-        return AnswerGet(request.Path, site.Page, linkGame, nowSeconds);
+        return AnswerGet(request, site.Page, linkGame, nowSeconds);
     // Only whether there is a page here: OPTIONS or TRACE must not cost a rendering.
     if (request.Path != "/" && !FindWebAsset(request.Path))
         return Refusal(404, "no page at " + request.Path);
@@ -42,10 +46,32 @@ TWebAnswer AnswerPage(const TWebRequest& request, const TSite& site, int64_t now
     return answer;
 }
 
+// A compiled-in file gzipped, made at its first request and kept ("" when gzip does not
+// shrink it: the font is compressed already in part, the favicon's pictures wholly).
+const std::string& GzippedAsset(const TWebAsset& asset) {
+    static std::mutex lock;
+    static std::map<const TWebAsset*, std::string> kept;
+    const std::lock_guard<std::mutex> hold(lock);
+    const auto [at, fresh] = kept.try_emplace(&asset);
+    if (fresh) {
+        at->second = Gzip(asset.Bytes);
+        if (at->second.size() >= asset.Bytes.size()) at->second.clear();
+    }
+    return at->second;
+}
+
+// Bytes that live as long as the program, sent without a copy.
+std::shared_ptr<const std::string> Lasting(const std::string& bytes) {
+    return std::shared_ptr<const std::string>(std::shared_ptr<const std::string>(), &bytes);
+}
+
 } // namespace
 
-TWebAnswer AnswerGet(const std::string& path, const TPageSource& page, bool linkGame,
+TWebAnswer AnswerGet(const TWebRequest& request, const TPageSource& page, bool linkGame,
                      int64_t nowSeconds) {
+    const std::string& path = request.Path;
+    // As the game's files are: gzipped for a client that takes it, saying that it depends.
+    const bool gzip = AcceptsGzip(request.AcceptEncoding);
     if (path == "/") {
         const TTableKeeper::TPageTables tables = page.Tables.PageTables();
         const bool outOfDate = page.Trouble && !page.Trouble().empty();
@@ -55,13 +81,24 @@ TWebAnswer AnswerGet(const std::string& path, const TPageSource& page, bool link
         answer.CacheControl = "no-cache";
         answer.Body =
             RenderTablePage(tables.Season, tables.AllTime, nowSeconds, linkGame, outOfDate);
+        answer.Vary = "Accept-Encoding";
+        if (gzip) {
+            std::string gzipped = Gzip(answer.Body);
+            if (!gzipped.empty() && gzipped.size() < answer.Body.size()) {
+                answer.Body = std::move(gzipped);
+                answer.ContentEncoding = "gzip";
+            }
+        }
         return answer;
     }
     if (const TWebAsset* asset = FindWebAsset(path)) {
         TWebAnswer answer;
         answer.ContentType = asset->ContentType;
         answer.CacheControl = asset->CacheControl;
-        answer.Body = asset->Bytes;
+        const std::string& gzipped = GzippedAsset(*asset);
+        if (!gzipped.empty()) answer.Vary = "Accept-Encoding";
+        if (gzip && !gzipped.empty()) answer.ContentEncoding = "gzip";
+        answer.KeptBody = Lasting(answer.ContentEncoding.empty() ? asset->Bytes : gzipped);
         return answer;
     }
     return Refusal(404, "no page at " + path);

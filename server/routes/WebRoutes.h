@@ -50,6 +50,7 @@ TRouting Route(const TWebRequest& request, const TSite& site, int64_t nowSeconds
                int64_t nowMillis);
 
 // Every GET and HEAD of a page comes here: the table page at "/" (with a link to the game
-// when `linkGame`) and the files it loads; 404 for anything else.
-TWebAnswer AnswerGet(const std::string& path, const TPageSource& page, bool linkGame,
+// when `linkGame`) and the files compiled into the server (the font, the favicon, ...); 404
+// for anything else. Gzipped for a client whose Accept-Encoding takes it.
+TWebAnswer AnswerGet(const TWebRequest& request, const TPageSource& page, bool linkGame,
                      int64_t nowSeconds);

@@ -20,6 +20,8 @@ constexpr TEnding ENDINGS[] = {
     {".data", {"application/octet-stream", true}},
     {".css", {"text/css; charset=utf-8", true}},
     {".json", {"application/json", true}},
+    // The app's manifest: browsers read it under any type, but this is its own.
+    {".webmanifest", {"application/manifest+json", true}},
     {".svg", {"image/svg+xml", true}},
     {".txt", {"text/plain; charset=utf-8", true}},
     {".ico", {"image/x-icon", true}},

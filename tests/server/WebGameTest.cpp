@@ -118,6 +118,8 @@ class GameFolder {
             {"daten.json", "{}" + Noise(500, 8)},
             {"logo.svg", "<svg/>" + Noise(500, 9)},
             {"favicon.ico", Noise(500, 10)},
+            {"manifest.webmanifest", "{\"name\": \"Glitzerpost\"}" + Noise(500, 12)},
+            {"service-worker.js", "'use strict';" + Noise(5000, 13)},
             {"liesmich.xyz", Noise(500, 11)},
             {"%41.txt", "named with a percent"},
             {".versteckt", "hidden"},
@@ -171,6 +173,12 @@ TEST(WebGame, ServesEachFileWithItsTypeAndNothingOutsideTheFolder) {
         {"JSON", "/spielen/daten.json", 200, "daten.json", "application/json", ""},
         {"SVG", "/spielen/logo.svg", 200, "logo.svg", "image/svg+xml", ""},
         {"an icon", "/spielen/favicon.ico", 200, "favicon.ico", "image/x-icon", ""},
+        {"the app's manifest", "/spielen/manifest.webmanifest", 200, "manifest.webmanifest",
+         "application/manifest+json", ""},
+        // Asked for at every visit (no-cache, as every file): a new build's worker is found
+        // at once. Its scope is the folder it lies in, the game's.
+        {"the offline worker", "/spielen/service-worker.js", 200, "service-worker.js",
+         "text/javascript", ""},
         {"an unknown kind is only ever downloaded", "/spielen/liesmich.xyz", 200, "liesmich.xyz",
          "application/octet-stream", ""},
         {"a subfolder's page", "/spielen/unter/", 200, "unter/index.html",
@@ -235,6 +243,8 @@ TEST(WebGame, GzipsTextAndTheModuleForAClientThatTakesIt) {
         {"glitzerpost.js", "gzip", true, true},
         {"glitzerpost.data", "gzip", true, true},
         {"index.html", "gzip", true, true},
+        {"manifest.webmanifest", "gzip", true, true},
+        {"service-worker.js", "gzip", true, true},
         {"bild.png", "gzip", false, false},
         {"musik.ogg", "gzip", false, false},
         {"klang.wav", "gzip", true, true},
@@ -369,4 +379,54 @@ TEST(WebGame, RefusesToStartWithAFolderItCannotServe) {
         EXPECT_NE(error.find("--web-game"), std::string::npos) << error;
         EXPECT_NE(error.find(bad), std::string::npos) << error;
     }
+}
+
+// The table page and the files compiled into the server go out as the game's files do: gzipped
+// to a client that takes it (the page was sent as it is before, three times its size), and
+// what every browser and crawler asks a site for is there.
+TEST(WebPages, AreGzippedForAClientThatTakesItAsTheGamesFilesAre) {
+    const struct {
+        std::string Target;
+        std::string ContentType;
+        bool Shrinks; // gzip makes it smaller, so a gzipped form is sent
+    } cases[] = {
+        {"/", "text/html; charset=utf-8", true},
+        {"/schrift/Vollkorn-Bold.ttf", "font/ttf", true},
+        {"/schrift/OFL.txt", "text/plain; charset=utf-8", true},
+        {"/favicon.ico", "image/x-icon", true},
+        {"/robots.txt", "text/plain; charset=utf-8", false},
+    };
+    RunningServer server;
+    ASSERT_TRUE(server.Started());
+    for (const auto& c : cases) {
+        const TReply plain = Ask(server.Port(), "GET", c.Target);
+        const TReply gzipped = Ask(server.Port(), "GET", c.Target, "accept-encoding: gzip, br\r\n");
+        ASSERT_EQ(plain.Status, 200) << c.Target;
+        ASSERT_EQ(gzipped.Status, 200) << c.Target;
+        EXPECT_EQ(plain["content-type"], c.ContentType) << c.Target;
+        EXPECT_EQ(gzipped["content-type"], c.ContentType) << c.Target;
+        EXPECT_EQ(plain["content-encoding"], "") << c.Target;
+        EXPECT_EQ(plain["vary"], c.Shrinks ? "Accept-Encoding" : "") << c.Target;
+        EXPECT_FALSE(plain["cache-control"].empty()) << c.Target;
+        if (c.Shrinks) {
+            EXPECT_EQ(gzipped["content-encoding"], "gzip") << c.Target;
+            EXPECT_LT(gzipped.Body.size(), plain.Body.size()) << c.Target;
+            // The page: under a third of its size.
+            if (c.Target == "/") {
+                EXPECT_LT(3 * gzipped.Body.size(), plain.Body.size());
+            }
+            EXPECT_EQ(gzipped["content-length"], std::to_string(gzipped.Body.size())) << c.Target;
+            // The page says when it was made, to the second: the two may differ there alone.
+            const std::string inflated = Inflated(gzipped.Body);
+            EXPECT_EQ(inflated.size(), plain.Body.size()) << c.Target;
+            EXPECT_EQ(inflated.substr(0, 200), plain.Body.substr(0, 200)) << c.Target;
+        } else {
+            EXPECT_EQ(gzipped["content-encoding"], "") << c.Target;
+            EXPECT_TRUE(gzipped.Body == plain.Body) << c.Target;
+        }
+    }
+    // robots.txt lets crawlers read the tables, and keeps them off the game's POST.
+    const TReply robots = Ask(server.Port(), "GET", "/robots.txt");
+    EXPECT_NE(robots.Body.find("User-agent: *"), std::string::npos);
+    EXPECT_NE(robots.Body.find("Disallow: /xmq/"), std::string::npos);
 }

@@ -140,6 +140,8 @@ TEST(TablePage, IsAGermanHtml5PageForPhonesWithItsOwnFont) {
     EXPECT_NE(page.find("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"),
               std::string::npos);
     EXPECT_NE(page.find("<title>Glitzerpost – Bestenliste</title>"), std::string::npos);
+    EXPECT_NE(page.find("<meta name=\"description\" content=\"Die Bestenliste von Glitzerpost"),
+              std::string::npos);
     EXPECT_NE(page.find("<h1>Bestenliste</h1>"), std::string::npos);
     EXPECT_NE(page.find("src:url(\"/schrift/Vollkorn-Bold.ttf\")"), std::string::npos);
     EXPECT_NE(page.find("href=\"/schrift/OFL.txt\""), std::string::npos);

@@ -17,22 +17,32 @@ std::string FileBytes(const char* path) {
 
 } // namespace
 
-TEST(WebAssets, ServesTheFontUnchangedAndCachedForLong) {
-    const TWebAsset* font = FindWebAsset("/schrift/Vollkorn-Bold.ttf");
-    ASSERT_NE(font, nullptr);
-    EXPECT_EQ(font->ContentType, "font/ttf");
-    const std::string original = FileBytes("assets/art/fonts/Vollkorn-Bold.ttf");
-    ASSERT_GT(original.size(), 100000u);
-    EXPECT_TRUE(font->Bytes == original)
-        << "embedded " << font->Bytes.size() << " bytes, file " << original.size();
-    EXPECT_NE(font->CacheControl.find("max-age=31536000"), std::string::npos);
-}
-
-TEST(WebAssets, ServesTheFontsLicenceBesideIt) {
-    const TWebAsset* licence = FindWebAsset("/schrift/OFL.txt");
-    ASSERT_NE(licence, nullptr);
-    EXPECT_EQ(licence->ContentType, "text/plain; charset=utf-8");
-    EXPECT_EQ(licence->Bytes, FileBytes("assets/art/fonts/Vollkorn-OFL.txt"));
+// The font and its licence, which has to travel with it; and the game's icon, which every
+// browser asks a site for at /favicon.ico, the table page's visitors too. Each is the file
+// as it is; the font, released and never changed, may be kept for a year.
+TEST(WebAssets, ServesEachFileUnchangedWithItsType) {
+    const struct {
+        const char* Path;
+        const char* File;
+        const char* ContentType;
+        const char* CacheControl;
+    } cases[] = {
+        {"/schrift/Vollkorn-Bold.ttf", "assets/art/fonts/Vollkorn-Bold.ttf", "font/ttf",
+         "public, max-age=31536000, immutable"},
+        {"/schrift/OFL.txt", "assets/art/fonts/Vollkorn-OFL.txt", "text/plain; charset=utf-8",
+         "public, max-age=86400"},
+        {"/favicon.ico", "packaging/web/favicon.ico", "image/x-icon", "public, max-age=86400"},
+    };
+    for (const auto& c : cases) {
+        const TWebAsset* asset = FindWebAsset(c.Path);
+        ASSERT_NE(asset, nullptr) << c.Path;
+        EXPECT_EQ(asset->ContentType, c.ContentType) << c.Path;
+        const std::string original = FileBytes(c.File);
+        ASSERT_GT(original.size(), 1000u) << c.File;
+        EXPECT_TRUE(asset->Bytes == original)
+            << c.Path << ": " << asset->Bytes.size() << " bytes, file " << original.size();
+        EXPECT_EQ(asset->CacheControl, c.CacheControl) << c.Path;
+    }
 }
 
 TEST(WebAssets, FindsOnlyItsOwnPaths) {

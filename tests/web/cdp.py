@@ -65,6 +65,17 @@ class Browser:
             time.sleep(0.05)
         return None
 
+    def frames_go_on(self, seconds):
+        """Whether the game draws frames over the seconds (its count, Module.frames, grows)."""
+        before = self.evaluate("Module.frames")
+        time.sleep(seconds)
+        return self.evaluate("Module.frames") > before
+
+    def console_texts(self):
+        """What the page has written to its console so far, one string per argument."""
+        return [arg.get("value", "") for e in self.events
+                if e["method"] == "Runtime.consoleAPICalled" for arg in e["params"]["args"]]
+
     def close(self):
         try:
             self.socket.close()

@@ -551,15 +551,11 @@ def main():
         # player's rows and the new one.
         click(browser, 600, 552)
         time.sleep(1.0)
-        frames = browser.evaluate("Module.frames")
-        time.sleep(1.5)
-        check(browser.evaluate("Module.frames") > frames, "no frames after \"Online\"")
+        check(browser.frames_go_on(1.5), "no frames after \"Online\"")
         mouse(browser, "mouseMoved", 400, 560)
         time.sleep(0.3)
         table_rows(screenshot(browser), len(OTHERS) + 1, "the online table")
-        said = [arg.get("value", "") for e in browser.events
-                if e["method"] == "Runtime.consoleAPICalled" for arg in e["params"]["args"]]
-        requests = [text[len("Sent request: "):] for text in said
+        requests = [text[len("Sent request: "):] for text in browser.console_texts()
                     if text.startswith("Sent request: ")]
         check(len(requests) == 1 and requests[0].startswith(f"game=xmq&score_0={score}&"),
               f"\"Sent request: \" lines on the console: {requests}")
