@@ -38,6 +38,10 @@ TEST_F(PostgresStore, NamesComeBackExactlyAsTheyWereSent) {
         "'; DROP TABLE entries; --",
         "Robert'); DELETE FROM entries WHERE ('1' = '1",
         "$1 $2::text",
+        // What an array of names would read otherwise: a null, blanks trimmed, more elements.
+        "NULL",
+        "  zwei Blanks  ",
+        "{a,b}",
         "J\xC3\xBCrgen \xC3\xA4", // ü and ä
         "Preis \xC2\xAC",         // the euro sign as the game keeps it: code 172
         EveryCode(),
@@ -59,7 +63,7 @@ TEST_F(PostgresStore, NamesComeBackExactlyAsTheyWereSent) {
     ASSERT_TRUE(store->Best(100, 0, std::numeric_limits<int64_t>::max(), rows));
     EXPECT_EQ(Names(rows), names);
     // The characters, not only the bytes, arrived: the database counts ä as one.
-    EXPECT_THAT(Query("SELECT length(name) FROM entries WHERE score = 994"), ElementsAre("8"));
+    EXPECT_THAT(Query("SELECT length(name) FROM entries WHERE score = 991"), ElementsAre("8"));
     EXPECT_THAT(Query("SELECT count(*) FROM entries"), ElementsAre(std::to_string(names.size())));
 }
 
@@ -200,4 +204,21 @@ TEST_F(PostgresStore, ABatchThatFailsStoresNothingAndTheStoreGoesOn) {
 
     ASSERT_TRUE(StoreList(*store, {Entry("Anna", 100)}, stored)) << store->LastError();
     EXPECT_EQ(stored, 1);
+}
+
+TEST_F(PostgresStore, AValueTheDatabaseRefusesFailsOnlyTheListThatHoldsIt) {
+    const auto store = Open();
+    ASSERT_TRUE(store);
+    // Written together, the bad name would fail every list, at every retry of the writer.
+    const std::vector<std::vector<TStoredEntry>> lists = {
+        {Entry("Anna", 100)},
+        {Entry("Bad \xFF byte", 90), Entry("Bob", 80)},
+        {Entry("Bob", 80), Entry("Cleo", 70)},
+    };
+    std::vector<int> counts;
+    EXPECT_FALSE(store->StoreLists(lists, counts));
+    EXPECT_THAT(store->LastError(), ::testing::HasSubstr("UTF8"));
+    // Bob goes with the list that could be stored.
+    EXPECT_EQ(counts, (std::vector<int>{1, -1, 2}));
+    EXPECT_THAT(Query("SELECT name FROM entries ORDER BY id"), ElementsAre("Anna", "Bob", "Cleo"));
 }

@@ -110,6 +110,18 @@ TEST_P(StoreContract, GivesTheBestFirstAndTiesInTheOrderStored) {
     EXPECT_EQ(Names(rows), (std::vector<std::string>{"neun", "sieben", "fuenf-a"}));
 }
 
+TEST_P(StoreContract, TiesWithinOneWriteComeInTheOrderOfTheLists) {
+    // Two players with the same score, written in one transaction: the one who sent first
+    // is first, whatever their names.
+    std::vector<int> counts;
+    ASSERT_TRUE(Store().StoreLists(
+        {{Entry("Zora", 5)}, {Entry("Anton", 5), Entry("Yuri", 6)}, {Entry("Berta", 5)}}, counts))
+        << Store().LastError();
+    std::vector<TStoredEntry> rows;
+    ASSERT_TRUE(Store().Best(10, ALL_TIME_FROM, ALL_TIME_UNTIL, rows));
+    EXPECT_EQ(Names(rows), (std::vector<std::string>{"Yuri", "Zora", "Anton", "Berta"}));
+}
+
 TEST_P(StoreContract, KeepsToTheTimeWindowIncludingItsStartOnly) {
     int stored = 0;
     ASSERT_TRUE(StoreList(Store(),
