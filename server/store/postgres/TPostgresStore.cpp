@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 
 #include "server/store/postgres/PostgresSchema.h"
@@ -18,6 +19,7 @@ struct TStatement {
 };
 const char* const INSERT = "insert_entries";
 const char* const BEST = "best_entries";
+const char* const BEST_EVER = "best_entries_ever";
 const char* const HIDE = "hide_entry";
 const char* const ALL = "all_entries";
 const TStatement STATEMENTS[] = {
@@ -40,6 +42,10 @@ const TStatement STATEMENTS[] = {
     {BEST, "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries"
            " WHERE hidden = 0 AND made_at >= $2::bigint AND made_at < $3::bigint"
            " ORDER BY score DESC, id LIMIT $1::bigint"},
+    // The best of all time without the time terms: always the walk down entries_best, which
+    // stops after `count` rows, however many entries the store holds.
+    {BEST_EVER, "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries"
+                " WHERE hidden = 0 ORDER BY score DESC, id LIMIT $1::bigint"},
     {HIDE, "UPDATE entries SET hidden = $2::integer WHERE id = $1::bigint"},
     {ALL, "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries"
           " ORDER BY id"},
@@ -141,11 +147,16 @@ bool TPostgresStore::Connect(std::string& why) {
     // to the time-out itself, so that one waiting behind an operator's lock (ALTER TABLE,
     // VACUUM FULL) ends with an error while the connection stays.
     const std::string millis = std::to_string(TimeoutMillis);
-    const std::string limits =
-        "SET statement_timeout = " + millis + "; SET lock_timeout = " + millis;
+    // Each statement is planned for its own values: a plan made once for any window (the
+    // generic plan of a prepared statement) reads the season through entries_season and
+    // sorts it, and that reading grows with the season, where a walk down entries_best would
+    // stop after a hundred rows.
+    const std::string limits = "SET statement_timeout = " + millis +
+                               "; SET lock_timeout = " + millis +
+                               "; SET plan_cache_mode = force_custom_plan";
     const TPgResult set = Exec(limits.c_str());
     if (!set.Ok()) {
-        why = "cannot set the time-outs: " + set.Error(Connection);
+        why = "cannot set the time-outs and the planning: " + set.Error(Connection);
         PQfinish(Connection);
         Connection = nullptr;
         return false;
@@ -295,8 +306,11 @@ bool TPostgresStore::Best(int count, int64_t from, int64_t until, std::vector<TS
     rows.clear();
     if (count <= 0) return true;
     return WithConnection([&] {
-        const TPgResult result =
-            Prepared(BEST, {std::to_string(count), std::to_string(from), std::to_string(until)});
+        // Every time an entry can carry (a 32-bit number of seconds) lies in the window.
+        const bool ever = from <= INT32_MIN && until > INT32_MAX;
+        const TPgResult result = ever ? Prepared(BEST_EVER, {std::to_string(count)})
+                                      : Prepared(BEST, {std::to_string(count), std::to_string(from),
+                                                        std::to_string(until)});
         if (!result.Ok()) {
             Fail("cannot read the best entries: " + result.Error(Connection));
             return false;
