@@ -225,30 +225,44 @@ TEST_F(PostgresStore, AValueTheDatabaseRefusesFailsOnlyTheListThatHoldsIt) {
     EXPECT_THAT(Query("SELECT name FROM entries ORDER BY id"), ElementsAre("Anna", "Bob", "Cleo"));
 }
 
-TEST_F(PostgresStore, TheGamesTableReadsItsTenRowsNotTheWholeStore) {
-    auto store = Open();
-    ASSERT_TRUE(store);
-    // 20,000 entries just stored, before the database has gathered its statistics on them:
-    // read with the time terms of a window, the best of all time was a scan of all of them.
-    Query("INSERT INTO entries (name, score, made_at, uid1, uid2, checksum, received_at)"
-          " SELECT 'Spieler ' || i, 1000 + i * 7919 % 100000, 1796083200 + i * 300, i, i, 7, 0"
-          " FROM generate_series(1, 20000) AS i");
-    const auto rowsRead = [&] {
-        return Query("SELECT (SELECT sum(idx_tup_read) FROM pg_stat_user_indexes"
-                     " WHERE relname = 'entries') + (SELECT seq_tup_read FROM"
-                     " pg_stat_user_tables WHERE relname = 'entries')");
+TEST_F(PostgresStore, TheTablesReadTheirRowsNotTheWholeStore) {
+    const struct {
+        const char* Table;
+        int Rows;
+        int64_t From, Until;
+    } tables[] = {
+        // Read with the time terms of a window, the best of all time was a scan of them all.
+        {"the game's best of all time", 10, std::numeric_limits<int64_t>::min(),
+         std::numeric_limits<int64_t>::max()},
+        // Read by their time, a season's entries were all read and sorted.
+        {"the page's season 2026/27", 100, 1796083200, 1803859200},
     };
-    const std::vector<std::string> before = rowsRead();
-    // As the server asks, every second and after each write that could change it.
-    const int readings = 12;
-    std::vector<TStoredEntry> rows;
-    for (int i = 0; i < readings; ++i) {
-        ASSERT_TRUE(store->Best(10, std::numeric_limits<int64_t>::min(),
-                                std::numeric_limits<int64_t>::max(), rows));
+    for (const auto& table : tables) {
+        SCOPED_TRACE(table.Table);
+        Url = TPostgresCluster::Shared().NewDatabase();
+        auto store = Open();
+        ASSERT_TRUE(store);
+        // 20,000 entries of the season just stored, before the database has gathered its
+        // statistics on them.
+        Query("INSERT INTO entries (name, score, made_at, uid1, uid2, checksum, received_at)"
+              " SELECT 'Spieler ' || i, 1000 + i * 7919 % 100000, 1796083200 + i * 300, i, i, 7,"
+              " 0 FROM generate_series(1, 20000) AS i");
+        const auto rowsRead = [&] {
+            return Query("SELECT (SELECT sum(idx_tup_read) FROM pg_stat_user_indexes"
+                         " WHERE relname = 'entries') + (SELECT seq_tup_read FROM"
+                         " pg_stat_user_tables WHERE relname = 'entries')");
+        };
+        const std::vector<std::string> before = rowsRead();
+        // As the server asks, every second or few and after each write that could change it.
+        const int readings = 12;
+        std::vector<TStoredEntry> rows;
+        for (int i = 0; i < readings; ++i) {
+            ASSERT_TRUE(store->Best(table.Rows, table.From, table.Until, rows));
+            ASSERT_EQ(rows.size(), static_cast<size_t>(table.Rows));
+        }
+        store.reset(); // its statistics reach the database when its session ends
+        std::vector<std::string> after;
+        ASSERT_TRUE(WaitFor([&] { return (after = rowsRead()) != before; }));
+        EXPECT_LT(std::stol(after[0]) - std::stol(before[0]), 2 * readings * table.Rows);
     }
-    store.reset(); // its statistics reach the database when its session ends
-    std::vector<std::string> after;
-    ASSERT_TRUE(WaitFor([&] { return (after = rowsRead()) != before; }));
-    const long read = std::stol(after[0]) - std::stol(before[0]);
-    EXPECT_LT(read, 2 * readings * 10) << "rows read for the game's table";
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "server/store/SeasonWindow.h"
 #include "server/store/postgres/PostgresSchema.h"
 #include "server/store/postgres/PostgresUrl.h"
 #include "server/store/postgres/TPgEntryBatch.h"
@@ -20,6 +21,12 @@ struct TStatement {
 const char* const INSERT = "insert_entries";
 const char* const BEST = "best_entries";
 const char* const BEST_EVER = "best_entries_ever";
+const char* const BEST_OF_SEASON = "best_entries_of_season";
+// The best of one whole season (SeasonWindow.h), in the order of entries_season_best.
+const std::string BEST_OF_SEASON_SQL =
+    std::string("SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries"
+                " WHERE hidden = 0 AND ") +
+    POSTGRES_ENTRY_SEASON + " = $2::integer ORDER BY score DESC, id LIMIT $1::bigint";
 const char* const HIDE = "hide_entry";
 const char* const ALL = "all_entries";
 const TStatement STATEMENTS[] = {
@@ -46,6 +53,7 @@ const TStatement STATEMENTS[] = {
     // stops after `count` rows, however many entries the store holds.
     {BEST_EVER, "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries"
                 " WHERE hidden = 0 ORDER BY score DESC, id LIMIT $1::bigint"},
+    {BEST_OF_SEASON, BEST_OF_SEASON_SQL.c_str()},
     {HIDE, "UPDATE entries SET hidden = $2::integer WHERE id = $1::bigint"},
     {ALL, "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries"
           " ORDER BY id"},
@@ -308,9 +316,13 @@ bool TPostgresStore::Best(int count, int64_t from, int64_t until, std::vector<TS
     return WithConnection([&] {
         // Every time an entry can carry (a 32-bit number of seconds) lies in the window.
         const bool ever = from <= INT32_MIN && until > INT32_MAX;
-        const TPgResult result = ever ? Prepared(BEST_EVER, {std::to_string(count)})
-                                      : Prepared(BEST, {std::to_string(count), std::to_string(from),
-                                                        std::to_string(until)});
+        int season = 0;
+        const TPgResult result =
+            ever ? Prepared(BEST_EVER, {std::to_string(count)})
+            : WholeSeason(from, until, season)
+                ? Prepared(BEST_OF_SEASON, {std::to_string(count), std::to_string(season)})
+                : Prepared(BEST,
+                           {std::to_string(count), std::to_string(from), std::to_string(until)});
         if (!result.Ok()) {
             Fail("cannot read the best entries: " + result.Error(Connection));
             return false;
