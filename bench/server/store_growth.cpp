@@ -6,9 +6,10 @@
 //   store_growth DATABASE [ENTRIES [SIZES...]]    (default 1000000; 10000 100000 1000000)
 //
 // DATABASE is an SQLite file (made anew; it must not exist) or a postgresql:// URL of an empty
-// database. Each line: the size reached, the write's milliseconds per thousand entries since
-// the last size, and the median and the longest of 21 readings of each table. The size of the
-// store on disk is the caller's to read (bench/server/store_growth.sh).
+// database; with ENTRIES 0 the tables of a store filled before are only read. Each line: the size
+// reached, the write's milliseconds per thousand entries since the last size, and the median and
+// the longest of 21 readings of each table. The size of the store on disk is the caller's to read
+// (bench/server/store_growth.sh).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -134,9 +135,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "store_growth: %s\n", store->LastError().c_str());
             return 1;
         }
-        std::printf("%7ld  %13.1f  %17.3f %6.3f  %17.3f %6.3f  %19.3f %6.3f\n", size,
-                    writing * 1000 / double(size - before), game.Median, game.Longest, page.Median,
-                    page.Longest, ever.Median, ever.Longest);
+        // ENTRIES 0 only reads: the tables of a store filled before.
+        const double perThousand = size > before ? writing * 1000 / double(size - before) : 0;
+        std::printf("%7ld  %13.1f  %17.3f %6.3f  %17.3f %6.3f  %19.3f %6.3f\n", size, perThousand,
+                    game.Median, game.Longest, page.Median, page.Longest, ever.Median,
+                    ever.Longest);
         std::fflush(stdout);
     }
     return 0;

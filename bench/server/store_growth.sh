@@ -40,8 +40,13 @@ ENTRIES=$3
 GROWTH="$BUILD/bench/server/store_growth"
 echo "== PostgreSQL, $ENTRIES entries"
 "$GROWTH" "$GLITZER_TEST_PG_URL" "$ENTRIES" "${SIZES[@]}"
+# The statistics PostgreSQL plans by lag behind a store filled in a minute (autovacuum gathers
+# them anew after every tenth or so of growth): the same readings once they are gathered.
+psql -qAt "$GLITZER_TEST_PG_URL" -c "VACUUM ANALYZE entries"
+echo "-- after VACUUM ANALYZE (what autovacuum does in time):"
+"$GROWTH" "$GLITZER_TEST_PG_URL" 0 0 | tail -1
 psql -qAt "$GLITZER_TEST_PG_URL" -F ' ' <<'SQL'
-VACUUM ANALYZE entries;
+
 SELECT 'PostgreSQL: ' || count(*) || ' rows, database ' || round(pg_database_size(current_database()) / 1e6, 1)
        || ' MB, entries with its indexes ' || round(pg_total_relation_size('entries') / 1e6, 1) || ' MB ('
        || round(pg_total_relation_size('entries')::numeric / count(*)) || ' bytes a row)' FROM entries;
