@@ -9,19 +9,15 @@ proxy_rate_limit_test.py SERVER ONLINE_PLAYER
 """
 import os
 import shutil
-import signal
-import subprocess
 import sys
 import tempfile
 import time
 
-from server_processes import (Failures, Server, connect, free_port, game_bodies, post, track,
-                              wait_until)
+from server_processes import (Failures, Server, end_nginx, free_port, game_bodies, nginx_binary,
+                              nginx_upstream, post, show_logs, start_nginx, stop_all)
 
 server_binary, player = sys.argv[1], sys.argv[2]
-nginx_binary = shutil.which("nginx") or "/usr/sbin/nginx"
-if not os.access(nginx_binary, os.X_OK):
-    sys.exit("nginx is not installed (the package nginx-light)")
+nginx_binary()
 
 failures = Failures()
 check = failures.check
@@ -34,23 +30,7 @@ FLOOD_REQUESTS = 4 * RATE_LIMIT
 # first request and RATE_LIMIT - 1 more), then RATE_LIMIT a minute. A refused request is
 # passed on as an empty list, which stores nothing and is answered with the table, and keeps
 # nginx's 429.
-NGINX_CONF = """\
-daemon off;
-pid {dir}/nginx.pid;
-error_log {dir}/error.log info;
-worker_processes 2;
-events {{ worker_connections 256; }}
-http {{
-    access_log {dir}/access.log;
-    client_body_temp_path {dir}/temp/body;
-    proxy_temp_path {dir}/temp/proxy;
-    fastcgi_temp_path {dir}/temp/fastcgi;
-    uwsgi_temp_path {dir}/temp/uwsgi;
-    scgi_temp_path {dir}/temp/scgi;
-    upstream glitzerpost {{
-        server 127.0.0.1:{first};
-        server 127.0.0.1:{second};
-    }}
+NGINX_HTTP = """\
     limit_req_zone $binary_remote_addr zone=glitzerpost_lists:10m rate={rate}r/m;
     server {{
         listen 127.0.0.1:{limited};
@@ -78,12 +58,9 @@ http {{
             client_max_body_size 16k;
         }}
     }}
-}}
 """
 
 work = tempfile.mkdtemp(prefix="glitzerpost-proxy-limit-")
-# nginx's workers run as another user when started by root: they must reach their files.
-os.chmod(work, 0o755)
 nginx = None
 servers = []
 try:
@@ -104,28 +81,9 @@ try:
                       "--trusted-proxy", "127.0.0.1", "--rate-limit", str(RATE_LIMIT)).start()
                for i, port in enumerate(ports)]
     limited, unlimited = free_port(), free_port()
-    os.mkdir(os.path.join(work, "temp"))
-    with open(os.path.join(work, "nginx.conf"), "w") as conf:
-        conf.write(NGINX_CONF.format(dir=work, first=ports[0], second=ports[1], limited=limited,
-                                     unlimited=unlimited, rate=RATE_LIMIT,
-                                     burst=RATE_LIMIT - 1))
-    with open(os.path.join(work, "nginx.out"), "wb") as out:
-        nginx = track(subprocess.Popen(
-            [nginx_binary, "-p", work, "-c", os.path.join(work, "nginx.conf"),
-             "-e", os.path.join(work, "error.log")],
-            stdin=subprocess.DEVNULL, stdout=out, stderr=out))
-
-    def nginx_listens():
-        try:
-            connect(limited).close()
-            connect(unlimited).close()
-            return True
-        except OSError:
-            return nginx.poll() is not None
-
-    if not wait_until(nginx_listens, "nginx to listen") or nginx.poll() is not None:
-        with open(os.path.join(work, "error.log"), errors="replace") as log:
-            failures.fatal(f"nginx did not start:\n{log.read()}")
+    http = nginx_upstream(ports) + NGINX_HTTP.format(limited=limited,
+                             unlimited=unlimited, rate=RATE_LIMIT, burst=RATE_LIMIT - 1)
+    nginx = start_nginx(work, http, [limited, unlimited], failures)
 
     # Both servers' tables hold one entry, stored from an address of its own.
     for port in ports:
@@ -161,26 +119,11 @@ try:
     check(stored_lists == accepted,
           f"the servers stored {stored_lists} of the limited flood's lists, not {accepted}")
 
-    nginx.send_signal(signal.SIGQUIT)
-    check(nginx.wait(timeout=120) == 0, "nginx did not end cleanly")
-    for server in servers:
-        status = server.terminate()
-        check(status == 0, f"a server stopped with status {status}")
+    stop_all(nginx, servers, failures)
 finally:
-    if nginx is not None and nginx.poll() is None:
-        nginx.terminate()
-        try:
-            nginx.wait(timeout=60)
-        except subprocess.TimeoutExpired:
-            nginx.kill()
-            nginx.wait()
+    end_nginx(nginx)
     if failures.messages:
-        for name in ["error.log", "server0.log", "server1.log"]:
-            path = os.path.join(work, name)
-            if os.path.exists(path):
-                with open(path, errors="replace") as log:
-                    print(f"--- {name} (last lines):\n" + "".join(log.readlines()[-15:]),
-                          file=sys.stderr)
+        show_logs(work, ["error.log", "server0.log", "server1.log"])
     shutil.rmtree(work, ignore_errors=True)
 
 failures.finish()
