@@ -155,16 +155,11 @@ bool TPostgresStore::Connect(std::string& why) {
     // to the time-out itself, so that one waiting behind an operator's lock (ALTER TABLE,
     // VACUUM FULL) ends with an error while the connection stays.
     const std::string millis = std::to_string(TimeoutMillis);
-    // Each statement is planned for its own values: a plan made once for any window (the
-    // generic plan of a prepared statement) reads the season through entries_season and
-    // sorts it, and that reading grows with the season, where a walk down entries_best would
-    // stop after a hundred rows.
-    const std::string limits = "SET statement_timeout = " + millis +
-                               "; SET lock_timeout = " + millis +
-                               "; SET plan_cache_mode = force_custom_plan";
+    const std::string limits =
+        "SET statement_timeout = " + millis + "; SET lock_timeout = " + millis;
     const TPgResult set = Exec(limits.c_str());
     if (!set.Ok()) {
-        why = "cannot set the time-outs and the planning: " + set.Error(Connection);
+        why = "cannot set the time-outs: " + set.Error(Connection);
         PQfinish(Connection);
         Connection = nullptr;
         return false;
@@ -277,35 +272,30 @@ bool TPostgresStore::StoreBatch(const TPgEntryBatch& batch, std::vector<int>& st
                                                .count());
     return WithConnection([&] {
         for (int attempt = 1;; ++attempt) {
-            if (StoreInTransaction(batch, now, stored, state)) return true;
+            if (StoreOnce(batch, now, stored, state)) return true;
             if (PQstatus(Connection) != CONNECTION_OK) return false;
-            Exec("ROLLBACK");
             if (!WorthRetrying(state) || attempt == STORE_ATTEMPTS) return false;
         }
     });
 }
 
-bool TPostgresStore::StoreInTransaction(const TPgEntryBatch& batch, const std::string& now,
-                                        std::vector<int>& stored, std::string& state) {
-    const auto failed = [&](const char* what, const TPgResult& result) {
-        Fail(std::string(what) + ": " + result.Error(Connection));
-        state = result.State();
-        return false;
-    };
-    const TPgResult begin = Exec("BEGIN");
-    if (!begin.Ok()) return failed("cannot store entries", begin);
+bool TPostgresStore::StoreOnce(const TPgEntryBatch& batch, const std::string& now,
+                               std::vector<int>& stored, std::string& state) {
     std::vector<std::string> parameters = batch.Arrays();
     parameters.push_back(now);
+    // One statement, its own transaction: its answer comes once it is committed (and, with
+    // synchronous_commit, on the disk); one that fails leaves nothing behind.
     const TPgResult insert = Prepared(INSERT, parameters);
-    if (!insert.Ok()) return failed("cannot store entries", insert);
+    if (!insert.Ok()) {
+        Fail("cannot store entries: " + insert.Error(Connection));
+        state = insert.State();
+        return false;
+    }
     std::vector<int> counts;
     if (!batch.Count(insert.Get(), counts)) {
         Fail("the database named a stored entry that was not sent");
         return false;
     }
-    const TPgResult commit = Exec("COMMIT");
-    if (!commit.Ok()) return failed("cannot store entries", commit);
-    // Only now: no list counts as stored before its commit.
     stored = counts;
     return true;
 }

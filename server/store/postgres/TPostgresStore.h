@@ -50,9 +50,9 @@ class TPostgresStore final : public TScoreStore {
     // The batch in one transaction, tried again on a deadlock; `state` is the failure's
     // SQLSTATE.
     bool StoreBatch(const TPgEntryBatch& batch, std::vector<int>& stored, std::string& state);
-    // One try: false with the failure's SQLSTATE in `state`, the transaction left to undo.
-    bool StoreInTransaction(const TPgEntryBatch& batch, const std::string& now,
-                            std::vector<int>& stored, std::string& state);
+    // One try: false with the failure's SQLSTATE in `state`.
+    bool StoreOnce(const TPgEntryBatch& batch, const std::string& now, std::vector<int>& stored,
+                   std::string& state);
     TPgResult Exec(const char* sql);
     TPgResult Prepared(const char* statement, const std::vector<std::string>& parameters);
     // The result of what `sent` (libpq's PQsend… call) sent, waited for until the deadline;
