@@ -35,6 +35,11 @@ class TPostgresStore final : public TScoreStore {
     bool SetHidden(int64_t id, bool hidden, bool& found) override;
     bool All(std::vector<TStoredEntry>& rows) override;
     std::string LastError() const override { return Error; }
+    int GatherMillis() const override { return GATHER_MILLIS; }
+
+    // Measured with bench/server/server_load.sh (docs/PERFORMANCE.md): the writes of two
+    // servers on two cores held about two submissions each before.
+    static constexpr int GATHER_MILLIS = 3;
 
   private:
     TPostgresStore(std::string url, int timeoutMillis)
