@@ -17,6 +17,13 @@ start_server() {
     if "$SERVER" --help | grep -q -- --max-connections-per-address; then
         limits+=(--max-connections-per-address 1000000 --page-rate-limit 1000000)
     fi
+    # The server's default is a thread per core of the machine, not of the cores it may use:
+    # on cores given with -p (taskset), as many threads as those cores, as a machine of that
+    # many cores would have.
+    case " ${SERVER_ARGS:-} $* " in
+    *" --threads "*) ;;
+    *) [ -z "${GLITZER_LOAD_PINNED:-}" ] || limits+=(--threads "$(nproc)") ;;
+    esac
     "$SERVER" --listen 127.0.0.1:0 "${limits[@]}" ${SERVER_ARGS:-} "$@" \
         2>"$OUT/$name.log" &
     SERVER_PID=$!

@@ -18,6 +18,19 @@ pg_start() {
     runuser -u postgres -- "$PG_BIN/createdb" -h 127.0.0.1 -p $PG_PORT -U postgres glitzer
 }
 
+# database_cpu_ms: the CPU time of the scratch cluster's processes so far, in ms; 0 without one.
+database_cpu_ms() {
+    local total=0 pid
+    if [ -n "$PG_DIR" ] && [ -s "$PG_DIR/data/postmaster.pid" ]; then
+        local master
+        master=$(head -1 "$PG_DIR/data/postmaster.pid")
+        for pid in $master $(pgrep -P "$master"); do
+            total=$((total + $(cpu_ms "$pid" 2>/dev/null || echo 0)))
+        done
+    fi
+    echo "$total"
+}
+
 pg_stop() {
     runuser -u postgres -- "$PG_BIN/pg_ctl" -D "$PG_DIR/data" -m fast -w stop >/dev/null || true
     cp "$PG_DIR/server.log" "$OUT/postgresql-cluster.log" 2>/dev/null || true
@@ -25,48 +38,77 @@ pg_stop() {
     PG_DIR=""
 }
 
-# two_servers NAME DATABASE [SQLITE_FILE]: two servers on one database, half the clients each,
-# lanes 0-1 and 2-3 of four; then the store is checked as for one server.
-two_servers() {
-    local name=$1 database=$2
-    # One after the other: the first creates the schema, the second finds it.
-    start_server "$name-a" --database "$database"
-    local first=$SERVER_PID first_port=$SERVER_PORT
-    start_server "$name-b" --database "$database"
-    local second=$SERVER_PID second_port=$SERVER_PORT
-    SERVER_PID="$first $second"
+# servers_phase NAME COUNT DATABASE [SQLITE_FILE]: COUNT servers on one database, the clients
+# shared out among them, two lanes each (2 * COUNT in all); then the store is checked as for
+# one server.
+servers_phase() {
+    local name=$1 count=$2 database=$3
+    local letters=(a b c d e f g h) pids=() ports=() samplers=() wrks=() halves=() counts=()
+    local i
+    # One after the other: the first creates the schema, the others find it.
+    for ((i = 0; i < count; i++)); do
+        start_server "$name-${letters[i]}" --database "$database"
+        pids+=("$SERVER_PID")
+        ports+=("$SERVER_PORT")
+        halves+=("$name-${letters[i]}")
+        counts+=("$OUT/$name-${letters[i]}.counts")
+    done
+    SERVER_PID="${pids[*]}"
     local before
     before=$(load_average)
-    start_sampler "$first" "$OUT/$name-a.rss" 0.5
-    local sampler_a=$SAMPLER_PID
-    start_sampler "$second" "$OUT/$name-b.rss" 0.5
-    run_wrk "$name-a" "$first_port" $((CLIENTS / 2)) "$SECONDS_RUN" 0 4 &
-    local wrk_a=$!
-    run_wrk "$name-b" "$second_port" $((CLIENTS - CLIENTS / 2)) "$SECONDS_RUN" 2 4
-    wait $wrk_a
+    for ((i = 0; i < count; i++)); do
+        start_sampler "${pids[i]}" "$OUT/${halves[i]}.rss" 0.5
+        samplers+=("$SAMPLER_PID")
+    done
+    for ((i = 0; i < count; i++)); do
+        run_wrk "${halves[i]}" "${ports[i]}" $(((CLIENTS * (i + 1)) / count - (CLIENTS * i) / count)) \
+            "$SECONDS_RUN" $((2 * i)) $((2 * count)) &
+        wrks+=($!)
+    done
+    for i in "${wrks[@]}"; do wait "$i"; done
     sleep 1
-    stop_sampler
-    SAMPLER_PID=$sampler_a
-    stop_sampler
+    # The CPU the servers and the database used (read before the servers stop: the
+    # database's backends end with their connections).
+    local server_cpu=0 database_cpu
+    for i in "${pids[@]}"; do server_cpu=$((server_cpu + $(cpu_ms "$i"))); done
+    database_cpu=$(database_cpu_ms)
+    for i in "${samplers[@]}"; do
+        SAMPLER_PID=$i
+        stop_sampler
+    done
     SAMPLER_PID=""
-    for pid in $first $second; do stop_server "$pid"; done
+    for i in "${pids[@]}"; do stop_server "$i"; done
     SERVER_PID=""
-    local total=0 half
-    for half in "$name-a" "$name-b"; do
+    local total=0 worst=0 half
+    for half in "${halves[@]}"; do
         read -r rate p50 p99 < <(wrk_figures "$half")
         read -r start peak end < <(memory_figures "$OUT/$half.rss")
         total=$((total + rate))
+        worst=$(awk -v a="$worst" -v b="$p99" 'BEGIN {print (b > a) ? b : a}')
         say "$half: $rate exchanges/s, p50 $p50 ms, p99 $p99 ms; RSS start $start kB," \
             "peak $peak kB, end $end kB"
         say "$half: $(wrk_errors "$half")"
     done
-    say "$name: $total exchanges/s by both servers; load average $before before," \
-        "$(load_average) after"
-    SQLITE_FILE=${3:-} check_store "$name" "$database" 4 "$OUT/$name-a.counts" \
-        "$OUT/$name-b.counts"
+    say "$name: $total exchanges/s by $count servers, the highest p99 $worst ms; load average" \
+        "$before before, $(load_average) after"
+    local answered
+    answered=$(for half in "${halves[@]}"; do awk '/^answered/ {print $2}' "$OUT/$half.wrk"; done |
+        awk '{n += $1} END {print n}')
+    say "$name: CPU per exchange: servers $((server_cpu * 1000 / answered)) us, database" \
+        "$((database_cpu * 1000 / answered)) us"
+    printf -v "RATE_${name//-/_}" %s "$total"
+    SQLITE_FILE=${4:-} check_store "$name" "$database" $((2 * count)) "${counts[@]}"
 }
 
+# two_servers NAME DATABASE [SQLITE_FILE]: servers_phase with two.
+two_servers() {
+    servers_phase "$1" 2 "$2" "${3:-}"
+}
+
+# postgresql_phase [COUNT]: COUNT servers (default 2) on a scratch PostgreSQL cluster.
 postgresql_phase() {
+    local count=${1:-2} name=postgresql
+    [ "$count" = 2 ] || name=postgresql-$count
     local probe
     # No database answers on port 1: the probe asks only whether the server knows PostgreSQL.
     probe=$("$SERVER" --database postgresql://postgres@127.0.0.1:1/glitzer list 2>&1 || true)
@@ -82,6 +124,6 @@ postgresql_phase() {
     local url="postgresql://postgres@127.0.0.1:$PG_PORT/glitzer"
     say "postgresql: synchronous_commit $(runuser -u postgres -- psql -h 127.0.0.1 \
         -p $PG_PORT -U postgres -d glitzer -Atc 'show synchronous_commit')"
-    two_servers postgresql "$url"
+    servers_phase "$name" "$count" "$url"
     pg_stop
 }

@@ -9,6 +9,7 @@
 #               distinct entry sent is there exactly once, and nothing else
 #   postgresql  two servers on one scratch PostgreSQL cluster, half the clients each; the
 #               store is checked the same way (needs a server built with PostgreSQL)
+#   postgresql-4  the same with four servers, a quarter of the clients each
 #   sqlite-two  two servers on one SQLite file, as the postgresql phase runs them (which
 #               also checks that phase's steps where PostgreSQL is not built in)
 #   backup      the sqlite phase with `glitzerpost-server backup` run every 2 s meanwhile:
@@ -19,6 +20,8 @@
 # Each load phase sends the game's POST from CLIENTS connections (default 200) for SECONDS
 # (default 60), each on a new connection; bodies are made by the game's code. Results go to
 # BUILD/bench-server/ (wrk's output, memory samples, the servers' logs, summary.txt).
+# -p CORES runs everything (servers, database, wrk) on those cores only, as `taskset -c CORES`:
+# -p 0,1 measures a machine of two cores on a larger one.
 # SERVER_BINARY=PATH measures another build of the server (to compare two).
 # Needs wrk and the targets glitzerpost-server and make_score_bodies; postgresql needs the
 # Debian package postgresql (15).
@@ -28,15 +31,21 @@ ROOT=$(cd "$HERE/../.." && pwd)
 SECONDS_RUN=60
 CLIENTS=200
 BUILD="$ROOT/build"
-while getopts "s:c:b:" option; do
+ARGUMENTS=("$@")
+PIN=""
+while getopts "s:c:b:p:" option; do
     case $option in
+    p) PIN=$OPTARG ;;
     s) SECONDS_RUN=$OPTARG ;;
     c) CLIENTS=$OPTARG ;;
     b) BUILD=$(cd "$OPTARG" && pwd) ;;
-    *) sed -n '2,20p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,24p' "$0" >&2; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
+if [ -n "$PIN" ] && [ -z "${GLITZER_LOAD_PINNED:-}" ]; then
+    GLITZER_LOAD_PINNED=1 exec taskset -c "$PIN" "$0" "${ARGUMENTS[@]}"
+fi
 PHASES=("$@")
 [ ${#PHASES[@]} -gt 0 ] || PHASES=(ceiling sqlite postgresql reset)
 
@@ -149,7 +158,10 @@ for phase in "${PHASES[@]}"; do
             "$OUT/backup.counts"
         ;;
     postgresql)
-        postgresql_phase
+        postgresql_phase 2
+        ;;
+    postgresql-4)
+        postgresql_phase 4
         ;;
     sqlite-two)
         rm -f "$WORK/shared.sqlite"*
@@ -168,6 +180,10 @@ for phase in "${PHASES[@]}"; do
         ;;
     esac
 done
+if [ -n "${RATE_postgresql:-}" ] && [ -n "${RATE_sqlite:-}" ]; then
+    say "postgresql (two servers) / sqlite: $(awk -v a="$RATE_postgresql" -v b="$RATE_sqlite" \
+        'BEGIN {printf "%.2f", a / b}') (target at least 1)"
+fi
 if [ -n "${RATE_ceiling:-}" ] && [ -n "${RATE_sqlite:-}" ]; then
     say "sqlite / ceiling: $(awk -v a="$RATE_sqlite" -v b="$RATE_ceiling" \
         'BEGIN {printf "%.2f", a / b}') (target at least 0.5)"

@@ -86,6 +86,13 @@ void TEntryWriter::Run() {
             std::unique_lock<std::mutex> hold(Lock);
             if (jobs.empty()) {
                 Waiting.wait(hold, [this] { return Ending || !Queue.empty(); });
+                // A store that writes fuller batches better waits a moment for more, unless
+                // enough are there already.
+                const int gather = Connection->GatherMillis();
+                if (gather > 0) {
+                    Waiting.wait_for(hold, std::chrono::milliseconds(gather),
+                                     [this] { return Ending || Queue.size() >= GATHER_ENOUGH; });
+                }
             } else {
                 // Failing: the next try after a pause, with whatever came meanwhile.
                 Waiting.wait_for(hold, std::chrono::milliseconds(pause), [this] { return Ending; });

@@ -47,6 +47,9 @@ class TEntryWriter {
     // The entries known stored: two generations of this many, some 150 bytes each, a few MB
     // in all.
     static constexpr size_t KNOWN_ENTRIES = 16384;
+    // Submissions enough for one write: the writer waits for more no longer (see
+    // TScoreStore::GatherMillis).
+    static constexpr size_t GATHER_ENOUGH = 64;
 
     // `tables`, when given, learns the game's table after each write that could change it;
     // `metrics`, when given, counts the writes, their sizes, failures and retries, and the

@@ -73,6 +73,11 @@ class TScoreStore {
         return true;
     }
 
+    // How long a writer may wait for more submissions before it writes those it has: a write
+    // to a database in another process costs a round trip and a commit of its own, whatever
+    // it holds, so a few milliseconds' wait makes fewer, fuller writes. 0: write at once.
+    virtual int GatherMillis() const { return 0; }
+
     // Upkeep that need not hold up a write: SQLite copies its log into the database file and
     // syncs the disk every few hundred commits, tens of milliseconds in which every
     // submission waiting for that commit waits too. A server leaves it to a connection and

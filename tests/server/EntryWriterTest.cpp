@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
+#include <thread>
 
 #include "ScratchSqlite.h"
 #include "TForwardingStore.h"
@@ -39,6 +42,7 @@ class THeldStore : public TForwardingStore {
     std::string LastError() const override {
         return Failing ? "disk on fire" : TForwardingStore::LastError();
     }
+    int GatherMillis() const override { return Gather; }
 
     void Fail(bool failing) {
         const std::lock_guard<std::mutex> hold(Lock);
@@ -65,6 +69,7 @@ class THeldStore : public TForwardingStore {
     int Released = 0;
     int Failed = 0;
     std::atomic<bool> Failing{false};
+    std::atomic<int> Gather{0};
 };
 
 struct TOutcome {
@@ -130,6 +135,22 @@ TEST_F(EntryWriter, WritesTheSubmissionsThatWaitedTogetherAndTellsEachItsOwn) {
     EXPECT_TRUE(again.Ok);
     EXPECT_EQ(again.Stored, 0);
     EXPECT_EQ(Held->Batches.size(), 2u);
+}
+
+TEST_F(EntryWriter, WaitsForMoreSubmissionsAsLongAsTheStoreAsksThenWritesThemTogether) {
+    // A minute: the write starts when enough have come.
+    Held->Gather = 60000;
+    const size_t enough = TEntryWriter::GATHER_ENOUGH;
+    std::vector<TOutcome> outcomes(enough);
+    for (size_t i = 0; i < enough; ++i) {
+        Submit({Entry("Spieler " + std::to_string(i), 100)}, outcomes[i]);
+        // Time for the writer to take the first on its own, were it not to wait.
+        if (i == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    Held->Release(static_cast<int>(enough));
+    for (const TOutcome& outcome : outcomes) WaitFor(outcome);
+    EXPECT_EQ(Held->Batches, (std::vector<size_t>{enough}));
+    for (const TOutcome& outcome : outcomes) EXPECT_TRUE(outcome.Ok && outcome.Stored == 1);
 }
 
 TEST_F(EntryWriter, AFailedWriteIsTriedAgainUntilItStoresAndTheSubmissionIsToldOnlyThen) {

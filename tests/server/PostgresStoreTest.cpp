@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "PostgresTest.h"
 #include "TPostgresCluster.h"
+#include "WaitFor.h"
 
 using PostgresStore = PostgresTest;
 using ::testing::ElementsAre;
@@ -38,6 +40,10 @@ TEST_F(PostgresStore, NamesComeBackExactlyAsTheyWereSent) {
         "'; DROP TABLE entries; --",
         "Robert'); DELETE FROM entries WHERE ('1' = '1",
         "$1 $2::text",
+        // What an array of names would read otherwise: a null, blanks trimmed, more elements.
+        "NULL",
+        "  zwei Blanks  ",
+        "{a,b}",
         "J\xC3\xBCrgen \xC3\xA4", // ü and ä
         "Preis \xC2\xAC",         // the euro sign as the game keeps it: code 172
         EveryCode(),
@@ -59,7 +65,7 @@ TEST_F(PostgresStore, NamesComeBackExactlyAsTheyWereSent) {
     ASSERT_TRUE(store->Best(100, 0, std::numeric_limits<int64_t>::max(), rows));
     EXPECT_EQ(Names(rows), names);
     // The characters, not only the bytes, arrived: the database counts ä as one.
-    EXPECT_THAT(Query("SELECT length(name) FROM entries WHERE score = 994"), ElementsAre("8"));
+    EXPECT_THAT(Query("SELECT length(name) FROM entries WHERE score = 991"), ElementsAre("8"));
     EXPECT_THAT(Query("SELECT count(*) FROM entries"), ElementsAre(std::to_string(names.size())));
 }
 
@@ -200,4 +206,63 @@ TEST_F(PostgresStore, ABatchThatFailsStoresNothingAndTheStoreGoesOn) {
 
     ASSERT_TRUE(StoreList(*store, {Entry("Anna", 100)}, stored)) << store->LastError();
     EXPECT_EQ(stored, 1);
+}
+
+TEST_F(PostgresStore, AValueTheDatabaseRefusesFailsOnlyTheListThatHoldsIt) {
+    const auto store = Open();
+    ASSERT_TRUE(store);
+    // Written together, the bad name would fail every list, at every retry of the writer.
+    const std::vector<std::vector<TStoredEntry>> lists = {
+        {Entry("Anna", 100)},
+        {Entry("Bad \xFF byte", 90), Entry("Bob", 80)},
+        {Entry("Bob", 80), Entry("Cleo", 70)},
+    };
+    std::vector<int> counts;
+    EXPECT_FALSE(store->StoreLists(lists, counts));
+    EXPECT_THAT(store->LastError(), ::testing::HasSubstr("UTF8"));
+    // Bob goes with the list that could be stored.
+    EXPECT_EQ(counts, (std::vector<int>{1, -1, 2}));
+    EXPECT_THAT(Query("SELECT name FROM entries ORDER BY id"), ElementsAre("Anna", "Bob", "Cleo"));
+}
+
+TEST_F(PostgresStore, TheTablesReadTheirRowsNotTheWholeStore) {
+    const struct {
+        const char* Table;
+        int Rows;
+        int64_t From, Until;
+    } tables[] = {
+        // Read with the time terms of a window, the best of all time was a scan of them all.
+        {"the game's best of all time", 10, std::numeric_limits<int64_t>::min(),
+         std::numeric_limits<int64_t>::max()},
+        // Read by their time, a season's entries were all read and sorted.
+        {"the page's season 2026/27", 100, 1796083200, 1803859200},
+    };
+    for (const auto& table : tables) {
+        SCOPED_TRACE(table.Table);
+        Url = TPostgresCluster::Shared().NewDatabase();
+        auto store = Open();
+        ASSERT_TRUE(store);
+        // 20,000 entries of the season just stored, before the database has gathered its
+        // statistics on them.
+        Query("INSERT INTO entries (name, score, made_at, uid1, uid2, checksum, received_at)"
+              " SELECT 'Spieler ' || i, 1000 + i * 7919 % 100000, 1796083200 + i * 300, i, i, 7,"
+              " 0 FROM generate_series(1, 20000) AS i");
+        const auto rowsRead = [&] {
+            return Query("SELECT (SELECT sum(idx_tup_read) FROM pg_stat_user_indexes"
+                         " WHERE relname = 'entries') + (SELECT seq_tup_read FROM"
+                         " pg_stat_user_tables WHERE relname = 'entries')");
+        };
+        const std::vector<std::string> before = rowsRead();
+        // As the server asks, every second or few and after each write that could change it.
+        const int readings = 12;
+        std::vector<TStoredEntry> rows;
+        for (int i = 0; i < readings; ++i) {
+            ASSERT_TRUE(store->Best(table.Rows, table.From, table.Until, rows));
+            ASSERT_EQ(rows.size(), static_cast<size_t>(table.Rows));
+        }
+        store.reset(); // its statistics reach the database when its session ends
+        std::vector<std::string> after;
+        ASSERT_TRUE(WaitFor([&] { return (after = rowsRead()) != before; }));
+        EXPECT_LT(std::stol(after[0]) - std::stol(before[0]), 2 * readings * table.Rows);
+    }
 }

@@ -163,3 +163,30 @@ TEST_F(PostgresTimeout, AStatementBehindAnOperatorsTableLockFailsAfterTheTimeOut
     }
     ExpectWorking(*store);
 }
+
+TEST_F(PostgresTimeout, ABatchThatCannotCommitFailsEveryListInItAndLeavesNothing) {
+    const auto store = OpenWithTimeout();
+    ASSERT_TRUE(store);
+    const std::unique_ptr<PGconn, void (*)(PGconn*)> operatorSession(PQconnectdb(Url.c_str()),
+                                                                     PQfinish);
+    // Lets the batch's first rows in, then holds the last one behind a lock of its row.
+    PQclear(PQexec(operatorSession.get(),
+                   "BEGIN; INSERT INTO entries (name, score, made_at, uid1, uid2, checksum,"
+                   " received_at) VALUES ('Zeno', 10, 1765800000, 1000, 2000, 7, 0)"));
+    ASSERT_EQ(PQtransactionStatus(operatorSession.get()), PQTRANS_INTRANS)
+        << PQerrorMessage(operatorSession.get());
+    const std::vector<std::vector<TStoredEntry>> lists = {
+        {Entry("Bernd", 90)}, {Entry("Carla", 80), Entry("Zeno", 10)}, {Entry("Dora", 70)}};
+    std::vector<int> counts;
+    {
+        TUndoLater release([&] { PQclear(PQexec(operatorSession.get(), "ROLLBACK")); });
+        EXPECT_FALSE(store->StoreLists(lists, counts));
+        EXPECT_THAT(store->LastError(), HasSubstr("canceling statement due to"));
+    }
+    // No list is told it is stored, not even those the lock did not touch.
+    EXPECT_EQ(counts, (std::vector<int>{-1, -1, -1}));
+    EXPECT_THAT(Query("SELECT name FROM entries ORDER BY id"), ElementsAre("Anna"));
+    // The writer's retry, once the lock is gone, stores them all.
+    ASSERT_TRUE(store->StoreLists(lists, counts)) << store->LastError();
+    EXPECT_EQ(counts, (std::vector<int>{1, 2, 1}));
+}

@@ -110,6 +110,18 @@ TEST_P(StoreContract, GivesTheBestFirstAndTiesInTheOrderStored) {
     EXPECT_EQ(Names(rows), (std::vector<std::string>{"neun", "sieben", "fuenf-a"}));
 }
 
+TEST_P(StoreContract, TiesWithinOneWriteComeInTheOrderOfTheLists) {
+    // Two players with the same score, written in one transaction: the one who sent first
+    // is first, whatever their names.
+    std::vector<int> counts;
+    ASSERT_TRUE(Store().StoreLists(
+        {{Entry("Zora", 5)}, {Entry("Anton", 5), Entry("Yuri", 6)}, {Entry("Berta", 5)}}, counts))
+        << Store().LastError();
+    std::vector<TStoredEntry> rows;
+    ASSERT_TRUE(Store().Best(10, ALL_TIME_FROM, ALL_TIME_UNTIL, rows));
+    EXPECT_EQ(Names(rows), (std::vector<std::string>{"Yuri", "Zora", "Anton", "Berta"}));
+}
+
 TEST_P(StoreContract, KeepsToTheTimeWindowIncludingItsStartOnly) {
     int stored = 0;
     ASSERT_TRUE(StoreList(Store(),
@@ -122,6 +134,30 @@ TEST_P(StoreContract, KeepsToTheTimeWindowIncludingItsStartOnly) {
     EXPECT_EQ(Names(rows), (std::vector<std::string>{"frueh", "mitte", "spaet"}));
     ASSERT_TRUE(Store().Best(10, 200, 200, rows));
     EXPECT_TRUE(rows.empty());
+}
+
+TEST_P(StoreContract, ASeasonHoldsItsEntriesFromItsFirstSecondToItsLast) {
+    // The season 2023/24 (a leap year's February) asked as the page asks, and the same
+    // months asked a second later, which reads them by their time instead.
+    const int64_t from = 1701388800;  // 2023-12-01 00:00 UTC
+    const int64_t until = 1709251200; // 2024-03-01 00:00 UTC
+    std::vector<int> counts;
+    ASSERT_TRUE(Store().StoreLists(
+        {{Entry("November", 90, int32_t(from - 1)), Entry("Anfang", 10, int32_t(from)),
+          Entry("Schalttag", 30, int32_t(until - 1)), Entry("Maerz", 80, int32_t(until)),
+          Entry("Januar", 20, 1705000000), Entry("Vorjahr", 70, 1672531200)}},
+        counts))
+        << Store().LastError();
+    std::vector<TStoredEntry> rows;
+    ASSERT_TRUE(Store().Best(10, from, until, rows)) << Store().LastError();
+    EXPECT_EQ(Names(rows), (std::vector<std::string>{"Schalttag", "Januar", "Anfang"}));
+    ASSERT_TRUE(Store().Best(2, from, until, rows));
+    EXPECT_EQ(Names(rows), (std::vector<std::string>{"Schalttag", "Januar"}));
+    ASSERT_TRUE(Store().Best(10, from + 1, until, rows));
+    EXPECT_EQ(Names(rows), (std::vector<std::string>{"Schalttag", "Januar"}));
+    // The season before: its December and January, not this one's.
+    ASSERT_TRUE(Store().Best(10, 1669852800, 1677628800, rows));
+    EXPECT_EQ(Names(rows), (std::vector<std::string>{"Vorjahr"}));
 }
 
 TEST_P(StoreContract, HiddenEntriesLeaveTheTableUntilShownAgain) {
@@ -215,13 +251,13 @@ TEST_P(StoreContract, AnEmptyDatabaseGetsTheSchemaAtItsLatestVersion) {
     int64_t version = 0;
     std::string error;
     ASSERT_TRUE(Backend->ReadSchemaVersion(version, error)) << error;
-    EXPECT_EQ(version, 3);
+    EXPECT_EQ(version, 4);
     // Opening a database that is up to date changes nothing.
     int stored = 0;
     ASSERT_TRUE(StoreList(Store(), {Entry("Anna", 500)}, stored));
     Reopen();
     ASSERT_TRUE(Backend->ReadSchemaVersion(version, error)) << error;
-    EXPECT_EQ(version, 3);
+    EXPECT_EQ(version, 4);
     std::vector<TStoredEntry> rows;
     ASSERT_TRUE(Store().All(rows));
     EXPECT_EQ(rows.size(), 1u);
@@ -230,10 +266,10 @@ TEST_P(StoreContract, AnEmptyDatabaseGetsTheSchemaAtItsLatestVersion) {
 TEST_P(StoreContract, RefusesASchemaNewerThanItKnows) {
     Opened.reset();
     std::string error;
-    ASSERT_TRUE(Backend->WriteSchemaVersion(4, error)) << error;
+    ASSERT_TRUE(Backend->WriteSchemaVersion(5, error)) << error;
     const std::unique_ptr<TScoreStore> store = Backend->Open(error);
     EXPECT_FALSE(store);
-    EXPECT_NE(error.find("schema version 4"), std::string::npos) << error;
+    EXPECT_NE(error.find("schema version 5"), std::string::npos) << error;
 }
 
 TEST_P(StoreContract, SaysItsSizeForTheMetricsAndItGrowsWithTheEntries) {

@@ -13,25 +13,22 @@ import random
 import re
 import shutil
 import select
-import signal
 import socket
-import subprocess
 import sys
 import tempfile
 import threading
 import time
 
-from server_processes import (Failures, Reply, Server, connect, free_port, game_bodies,
-                              game_online, game_request, get, page_names, post, post_read_once,
-                              read_to_end, stored, track, wait_until)
+from server_processes import (Failures, Reply, Server, connect, end_nginx, free_port, game_bodies,
+                              game_online, game_request, get, nginx_binary, nginx_upstream,
+                              page_names, post, post_read_once, read_to_end, show_logs, start_nginx,
+                              stop_all, stored)
 
 server_binary, player = sys.argv[1], sys.argv[2]
 database = os.environ.get("GLITZER_TEST_PG_URL", "")
 if not database:
     sys.exit("no GLITZER_TEST_PG_URL: run inside tests/server/pg_cluster.sh run")
-nginx_binary = shutil.which("nginx") or "/usr/sbin/nginx"
-if not os.access(nginx_binary, os.X_OK):
-    sys.exit("nginx is not installed (the package nginx-light)")
+nginx_binary()
 
 failures = Failures()
 check = failures.check
@@ -44,23 +41,7 @@ CLIENT_THREADS = 8
 RATE_LIMIT = 10
 FLOOD_REQUESTS = 6 * RATE_LIMIT
 
-NGINX_CONF = """\
-daemon off;
-pid {dir}/nginx.pid;
-error_log {dir}/error.log info;
-worker_processes 2;
-events {{ worker_connections 256; }}
-http {{
-    access_log {dir}/access.log;
-    client_body_temp_path {dir}/temp/body;
-    proxy_temp_path {dir}/temp/proxy;
-    fastcgi_temp_path {dir}/temp/fastcgi;
-    uwsgi_temp_path {dir}/temp/uwsgi;
-    scgi_temp_path {dir}/temp/scgi;
-    upstream glitzerpost {{
-        server 127.0.0.1:{first};
-        server 127.0.0.1:{second};
-    }}
+NGINX_HTTP = """\
     server {{
         listen 127.0.0.1:{port};
         location / {{
@@ -81,12 +62,9 @@ http {{
             proxy_buffering off;
         }}
     }}
-}}
 """
 
 work = tempfile.mkdtemp(prefix="glitzerpost-scale-")
-# nginx's workers run as another user when started by root: they must reach their files.
-os.chmod(work, 0o755)
 nginx = None
 try:
     # --- The entries: distinct scores, names as long as the game allows (the longest reply),
@@ -135,26 +113,10 @@ try:
     split_port = free_port()
     stand_in = socket.create_server(("127.0.0.1", 0))
     stand_in.settimeout(60)
-    os.mkdir(os.path.join(work, "temp"))
-    with open(os.path.join(work, "nginx.conf"), "w") as conf:
-        conf.write(NGINX_CONF.format(dir=work, first=ports[0], second=ports[1], port=front,
-                                     split_port=split_port, stand_in=stand_in.getsockname()[1]))
-    with open(os.path.join(work, "nginx.out"), "wb") as out:
-        nginx = track(subprocess.Popen(
-            [nginx_binary, "-p", work, "-c", os.path.join(work, "nginx.conf"),
-             "-e", os.path.join(work, "error.log")],
-            stdin=subprocess.DEVNULL, stdout=out, stderr=out))
-
-    def nginx_listens():
-        try:
-            connect(front).close()
-            return True
-        except OSError:
-            return nginx.poll() is not None
-
-    if not wait_until(nginx_listens, "nginx to listen") or nginx.poll() is not None:
-        with open(os.path.join(work, "error.log"), errors="replace") as log:
-            failures.fatal(f"nginx did not start:\n{log.read()}")
+    nginx = start_nginx(work, nginx_upstream(ports) + NGINX_HTTP.format(port=front,
+                                                 split_port=split_port,
+                                                 stand_in=stand_in.getsockname()[1]),
+                        [front], failures)
 
     # --- The clients: every list two or three times, each request from an address of its own
     # (the whole of 127.0.0.0/8 is this machine), spread over the threads.
@@ -306,29 +268,13 @@ try:
                   "two pieces shows nothing this time", file=sys.stderr)
 
     # --- The stops: nginx gracefully, the servers with SIGTERM and status 0.
-    nginx.send_signal(signal.SIGQUIT)
-    check(nginx.wait(timeout=120) == 0, "nginx did not end cleanly")
-    for server in servers:
-        status = server.terminate()
-        check(status == 0, f"a server stopped with status {status}")
+    stop_all(nginx, servers, failures)
 finally:
     if "stand_in" in globals():
         stand_in.close()
-    if nginx is not None and nginx.poll() is None:
-        # SIGTERM to the master ends its workers too.
-        nginx.terminate()
-        try:
-            nginx.wait(timeout=60)
-        except subprocess.TimeoutExpired:
-            nginx.kill()
-            nginx.wait()
+    end_nginx(nginx)
     if failures.messages:
-        for name in ["error.log", "server0.log", "server1.log"]:
-            path = os.path.join(work, name)
-            if os.path.exists(path):
-                with open(path, errors="replace") as log:
-                    print(f"--- {name} (last lines):\n" + "".join(log.readlines()[-15:]),
-                          file=sys.stderr)
+        show_logs(work, ["error.log", "server0.log", "server1.log"])
     shutil.rmtree(work, ignore_errors=True)
 
 failures.finish()

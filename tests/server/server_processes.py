@@ -8,6 +8,7 @@ import atexit
 import html.parser
 import os
 import select
+import shutil
 import signal
 import socket
 import subprocess
@@ -288,3 +289,92 @@ def game_online(player, port, made, entries):
             _, score, name = line.split("\t", 2)
             rows.append((int(score), name))
     return rows
+
+
+def nginx_binary():
+    """nginx's path; the test ends, saying why, when it is not installed."""
+    binary = shutil.which("nginx") or "/usr/sbin/nginx"
+    if not os.access(binary, os.X_OK):
+        sys.exit("nginx is not installed (the package nginx-light)")
+    return binary
+
+
+_NGINX_HEAD = """\
+daemon off;
+pid {dir}/nginx.pid;
+error_log {dir}/error.log info;
+worker_processes 2;
+events {{ worker_connections 256; }}
+http {{
+    access_log {dir}/access.log;
+    client_body_temp_path {dir}/temp/body;
+    proxy_temp_path {dir}/temp/proxy;
+    fastcgi_temp_path {dir}/temp/fastcgi;
+    uwsgi_temp_path {dir}/temp/uwsgi;
+    scgi_temp_path {dir}/temp/scgi;
+"""
+
+
+def nginx_upstream(ports):
+    """An nginx upstream `glitzerpost` of the servers on these ports, in turn."""
+    return ("    upstream glitzerpost {\n" +
+            "".join(f"        server 127.0.0.1:{port};\n" for port in ports) + "    }\n")
+
+
+def start_nginx(work, http, ports, failures):
+    """nginx from the scratch folder `work` (made readable for its workers, which run as
+    another user when started by root), with `http` inside its http block, once it listens
+    on every port of `ports`; the test fails, with nginx's log, when it does not."""
+    os.chmod(work, 0o755)
+    os.makedirs(os.path.join(work, "temp"), exist_ok=True)
+    conf_path = os.path.join(work, "nginx.conf")
+    with open(conf_path, "w") as conf:
+        conf.write(_NGINX_HEAD.format(dir=work) + http + "}\n")
+    with open(os.path.join(work, "nginx.out"), "wb") as out:
+        nginx = track(subprocess.Popen(
+            [nginx_binary(), "-p", work, "-c", conf_path, "-e", os.path.join(work, "error.log")],
+            stdin=subprocess.DEVNULL, stdout=out, stderr=out))
+
+    def listens():
+        try:
+            for port in ports:
+                connect(port).close()
+            return True
+        except OSError:
+            return nginx.poll() is not None
+
+    if not wait_until(listens, "nginx to listen") or nginx.poll() is not None:
+        with open(os.path.join(work, "error.log"), errors="replace") as log:
+            failures.fatal(f"nginx did not start:\n{log.read()}")
+    return nginx
+
+
+def stop_all(nginx, servers, failures):
+    """The stops at a test's end: nginx gracefully, each server with SIGTERM, and the test
+    fails when one does not end cleanly (status 0)."""
+    nginx.send_signal(signal.SIGQUIT)
+    failures.check(nginx.wait(timeout=120) == 0, "nginx did not end cleanly")
+    for server in servers:
+        status = server.terminate()
+        failures.check(status == 0, f"a server stopped with status {status}")
+
+
+def end_nginx(nginx):
+    """Ends nginx if it still runs (SIGTERM to the master ends its workers too)."""
+    if nginx is not None and nginx.poll() is None:
+        nginx.terminate()
+        try:
+            nginx.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            nginx.kill()
+            nginx.wait()
+
+
+def show_logs(work, names):
+    """The last lines of each log in `work`, for a test that failed."""
+    for name in names:
+        path = os.path.join(work, name)
+        if os.path.exists(path):
+            with open(path, errors="replace") as log:
+                print(f"--- {name} (last lines):\n" + "".join(log.readlines()[-15:]),
+                      file=sys.stderr)

@@ -1,6 +1,7 @@
 #include "server/store/postgres/PostgresSchema.h"
 
 #include <charconv>
+#include <string>
 #include <vector>
 
 #include "server/store/postgres/PgWait.h"
@@ -11,6 +12,9 @@ namespace {
 // Step i brings the schema from version i to i + 1. A step never changes once released:
 // databases in use were made by it. A change of the schema is a new step at the end, made in
 // the SQLite store in the same meaning.
+const std::string SEASON_BEST = std::string("CREATE INDEX entries_season_best ON entries"
+                                            " (hidden, ") +
+                                POSTGRES_ENTRY_SEASON + ", score DESC, id)";
 const std::vector<std::vector<const char*>> STEPS = {
     {
         "CREATE TABLE schema_version (version INTEGER NOT NULL)",
@@ -51,6 +55,11 @@ const std::vector<std::vector<const char*>> STEPS = {
         " END $$",
         "CREATE TRIGGER entries_not_removed BEFORE INSERT ON entries"
         " FOR EACH ROW EXECUTE FUNCTION entries_not_removed()",
+    },
+    // The page's season, best first, straight from an index, however big the season and the
+    // store (as in the SQLite store).
+    {
+        SEASON_BEST.c_str(),
     },
 };
 

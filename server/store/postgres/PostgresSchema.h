@@ -15,3 +15,12 @@ int PostgresSchemaVersion();
 // than this program knows is refused. Each statement is given `timeoutMillis` to answer.
 // False with `error` in one line.
 bool MigratePostgresSchema(PGconn* connection, int timeoutMillis, std::string& error);
+
+// The season an entry belongs to, as an expression of its time: the year of its December for
+// one made from 1 December to the end of February (31 days on, that is January to March),
+// NULL for the rest of the year. The index entries_season_best and the season's query share
+// it word for word, or PostgreSQL would not use the one for the other.
+inline constexpr const char* POSTGRES_ENTRY_SEASON =
+    "(CASE WHEN extract(month FROM to_timestamp(made_at::bigint + 2678400) AT TIME ZONE 'UTC')"
+    " <= 3 THEN extract(year FROM to_timestamp(made_at::bigint + 2678400) AT TIME ZONE 'UTC')"
+    "::integer - 1 END)";

@@ -1,12 +1,14 @@
 #include "server/store/postgres/TPostgresStore.h"
 
-#include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 
+#include "server/store/SeasonWindow.h"
 #include "server/store/postgres/PostgresSchema.h"
 #include "server/store/postgres/PostgresUrl.h"
+#include "server/store/postgres/TPgEntryBatch.h"
 
 namespace {
 
@@ -16,51 +18,58 @@ struct TStatement {
     const char* Name;
     const char* Sql;
 };
-const char* const INSERT = "insert_entry";
+const char* const INSERT = "insert_entries";
 const char* const BEST = "best_entries";
+const char* const BEST_EVER = "best_entries_ever";
+const char* const BEST_OF_SEASON = "best_entries_of_season";
+// The best of one whole season (SeasonWindow.h), in the order of entries_season_best.
+const std::string BEST_OF_SEASON_SQL =
+    std::string("SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries"
+                " WHERE hidden = 0 AND ") +
+    POSTGRES_ENTRY_SEASON + " = $2::integer ORDER BY score DESC, id LIMIT $1::bigint";
 const char* const HIDE = "hide_entry";
 const char* const ALL = "all_entries";
-const char* const LOCK = "lock_entry_key";
 const TStatement STATEMENTS[] = {
-    // A concurrent server storing the same entry makes this one a no-op, not an error.
-    {INSERT, "INSERT INTO entries (name, score, made_at, uid1, uid2, checksum, hidden, received_at)"
-             " VALUES ($1::text, $2::integer, $3::integer, $4::integer, $5::integer,"
-             " $6::integer, $7::integer, $8::bigint) ON CONFLICT DO NOTHING"},
+    // Every entry of a batch in one statement, its columns as arrays (TPgEntryBatch). The ids
+    // are drawn in the batch's order, so equal scores keep the order the players sent them in;
+    // the rows are inserted in the order of their keys. Two servers storing overlapping
+    // batches wait for each other's uncommitted rows, and in one shared order they never wait
+    // in a circle. An entry stored already, or by another server a moment ago, is left out,
+    // not an error; RETURNING names those stored now.
+    {INSERT,
+     "INSERT INTO entries (id, name, score, made_at, uid1, uid2, checksum, hidden, received_at)"
+     " OVERRIDING SYSTEM VALUE"
+     " SELECT id, name, score, made_at, uid1, uid2, checksum, hidden, $8::bigint FROM"
+     " (SELECT nextval(pg_get_serial_sequence('entries', 'id')) AS id, batch.* FROM"
+     " unnest($1::text[], $2::integer[], $3::integer[], $4::integer[], $5::integer[],"
+     " $6::integer[], $7::integer[]) AS batch (name, score, made_at, uid1, uid2, checksum,"
+     " hidden)) AS numbered"
+     " ORDER BY name COLLATE \"C\", score, made_at, uid1, uid2"
+     " ON CONFLICT DO NOTHING RETURNING name, score, made_at, uid1, uid2"},
     {BEST, "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries"
            " WHERE hidden = 0 AND made_at >= $2::bigint AND made_at < $3::bigint"
            " ORDER BY score DESC, id LIMIT $1::bigint"},
+    // The best of all time without the time terms: always the walk down entries_best, which
+    // stops after `count` rows, however many entries the store holds.
+    {BEST_EVER, "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries"
+                " WHERE hidden = 0 ORDER BY score DESC, id LIMIT $1::bigint"},
+    {BEST_OF_SEASON, BEST_OF_SEASON_SQL.c_str()},
     {HIDE, "UPDATE entries SET hidden = $2::integer WHERE id = $1::bigint"},
-    {LOCK, "SELECT pg_advisory_xact_lock($1::integer, $2::integer)"},
     {ALL, "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries"
           " ORDER BY id"},
 };
 
-// Two servers storing overlapping lists in different orders would wait for each other's
-// uncommitted rows and deadlock. So a transaction first takes a lock for each entry's key, in
-// one order every server shares (by a hash of the key), and inserts only what it holds locks
-// for. Should the database still end a transaction (a deadlock or a serialization failure),
-// it is tried again from the start.
+// Should the database still end a transaction (a deadlock or a serialization failure), it
+// is tried again from the start.
 const int STORE_ATTEMPTS = 5;
 bool WorthRetrying(const std::string& state) {
     return state == "40P01" || state == "40001";
 }
 
-// The two-number form of the lock keeps these apart from the schema's one-number lock.
-const int32_t ENTRY_LOCKS = 0x47504531;
-
-// FNV-1a over the key's fields; equal keys give equal hashes in every server.
-int32_t KeyHash(const TStoredEntry& entry) {
-    uint32_t hash = 2166136261u;
-    const auto mix = [&hash](unsigned char byte) { hash = (hash ^ byte) * 16777619u; };
-    for (const char c : entry.Name) mix(static_cast<unsigned char>(c));
-    // A name holds no zero byte: this one ends it, and the numbers have a fixed width.
-    mix(0);
-    for (const int32_t field : {entry.Score, entry.Timestamp, entry.UID1, entry.UID2}) {
-        for (int shift = 0; shift < 32; shift += 8) {
-            mix(static_cast<unsigned char>(static_cast<uint32_t>(field) >> shift));
-        }
-    }
-    return static_cast<int32_t>(hash);
+// A value the database will not take (SQLSTATE classes 22 and 23): the fault of one list,
+// which would fail every list written with it, however often it is tried.
+bool RefusedValue(const std::string& state) {
+    return state.rfind("22", 0) == 0 || state.rfind("23", 0) == 0;
 }
 
 // The database's own limits end a statement stuck behind a lock at the time-out, with a
@@ -225,7 +234,7 @@ TPgResult TPostgresStore::Exec(const char* sql) {
 }
 
 TPgResult TPostgresStore::Prepared(const char* statement,
-                                   std::initializer_list<std::string> parameters) {
+                                   const std::vector<std::string>& parameters) {
     std::vector<const char*> values;
     for (const std::string& parameter : parameters) values.push_back(parameter.c_str());
     return Await(Connection
@@ -236,63 +245,58 @@ TPgResult TPostgresStore::Prepared(const char* statement,
 
 bool TPostgresStore::StoreLists(const std::vector<std::vector<TStoredEntry>>& lists,
                                 std::vector<int>& stored) {
-    stored.assign(lists.size(), -1);
+    std::string state;
+    if (StoreBatch(TPgEntryBatch(lists), stored, state)) return true;
+    if (lists.size() < 2 || !RefusedValue(state)) return false;
+    // One list the database refuses holds up no other: each is written on its own, and only
+    // that one fails (an entry it shares with a later list is then that list's).
     bool all = true;
     for (size_t i = 0; i < lists.size(); ++i) {
-        int count = 0;
-        if (lists[i].empty() || WithConnection([&] { return StoreOnce(lists[i], count); })) {
-            stored[i] = count;
-        } else {
-            all = false;
-        }
+        std::vector<int> one;
+        all = StoreBatch(TPgEntryBatch({lists[i]}), one, state) && all;
+        stored[i] = one[0];
     }
     return all;
 }
 
-bool TPostgresStore::StoreOnce(const std::vector<TStoredEntry>& entries, int& stored) {
-    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
-    std::vector<int32_t> keys;
-    for (const TStoredEntry& entry : entries) keys.push_back(KeyHash(entry));
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    for (int attempt = 1;; ++attempt) {
-        std::string state;
-        if (StoreInTransaction(entries, keys, std::to_string(now), stored, state)) return true;
-        stored = 0;
-        if (PQstatus(Connection) != CONNECTION_OK) return false;
-        Exec("ROLLBACK");
-        if (!WorthRetrying(state) || attempt == STORE_ATTEMPTS) return false;
+bool TPostgresStore::StoreBatch(const TPgEntryBatch& batch, std::vector<int>& stored,
+                                std::string& state) {
+    stored.assign(batch.Size(), -1);
+    state.clear();
+    if (batch.Empty()) {
+        stored.assign(batch.Size(), 0);
+        return true;
     }
+    const std::string now = std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
+                                               std::chrono::system_clock::now().time_since_epoch())
+                                               .count());
+    return WithConnection([&] {
+        for (int attempt = 1;; ++attempt) {
+            if (StoreOnce(batch, now, stored, state)) return true;
+            if (PQstatus(Connection) != CONNECTION_OK) return false;
+            if (!WorthRetrying(state) || attempt == STORE_ATTEMPTS) return false;
+        }
+    });
 }
 
-bool TPostgresStore::StoreInTransaction(const std::vector<TStoredEntry>& entries,
-                                        const std::vector<int32_t>& keys, const std::string& now,
-                                        int& stored, std::string& state) {
-    stored = 0;
-    const auto failed = [&](const char* what, const TPgResult& result) {
-        Fail(std::string(what) + ": " + result.Error(Connection));
-        state = result.State();
+bool TPostgresStore::StoreOnce(const TPgEntryBatch& batch, const std::string& now,
+                               std::vector<int>& stored, std::string& state) {
+    std::vector<std::string> parameters = batch.Arrays();
+    parameters.push_back(now);
+    // One statement, its own transaction: its answer comes once it is committed (and, with
+    // synchronous_commit, on the disk); one that fails leaves nothing behind.
+    const TPgResult insert = Prepared(INSERT, parameters);
+    if (!insert.Ok()) {
+        Fail("cannot store entries: " + insert.Error(Connection));
+        state = insert.State();
         return false;
-    };
-    const TPgResult begin = Exec("BEGIN");
-    if (!begin.Ok()) return failed("cannot store entries", begin);
-    for (const int32_t key : keys) {
-        const TPgResult lock = Prepared(LOCK, {std::to_string(ENTRY_LOCKS), std::to_string(key)});
-        if (!lock.Ok()) return failed("cannot lock an entry", lock);
     }
-    for (const TStoredEntry& entry : entries) {
-        const TPgResult insert = Prepared(
-            INSERT, {entry.Name, std::to_string(entry.Score), std::to_string(entry.Timestamp),
-                     std::to_string(entry.UID1), std::to_string(entry.UID2),
-                     std::to_string(entry.Checksum), entry.Hidden ? "1" : "0", now});
-        if (!insert.Ok()) return failed("cannot store an entry", insert);
-        // 1 for a new entry, 0 for one that is already there.
-        stored += std::atoi(PQcmdTuples(insert.Get()));
+    std::vector<int> counts;
+    if (!batch.Count(insert.Get(), counts)) {
+        Fail("the database named a stored entry that was not sent");
+        return false;
     }
-    const TPgResult commit = Exec("COMMIT");
-    if (!commit.Ok()) return failed("cannot store entries", commit);
+    stored = counts;
     return true;
 }
 
@@ -300,8 +304,15 @@ bool TPostgresStore::Best(int count, int64_t from, int64_t until, std::vector<TS
     rows.clear();
     if (count <= 0) return true;
     return WithConnection([&] {
+        // Every time an entry can carry (a 32-bit number of seconds) lies in the window.
+        const bool ever = from <= INT32_MIN && until > INT32_MAX;
+        int season = 0;
         const TPgResult result =
-            Prepared(BEST, {std::to_string(count), std::to_string(from), std::to_string(until)});
+            ever ? Prepared(BEST_EVER, {std::to_string(count)})
+            : WholeSeason(from, until, season)
+                ? Prepared(BEST_OF_SEASON, {std::to_string(count), std::to_string(season)})
+                : Prepared(BEST,
+                           {std::to_string(count), std::to_string(from), std::to_string(until)});
         if (!result.Ok()) {
             Fail("cannot read the best entries: " + result.Error(Connection));
             return false;

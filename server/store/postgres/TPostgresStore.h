@@ -7,13 +7,13 @@
 #include <libpq-fe.h>
 
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "server/store/TScoreStore.h"
 #include "server/store/postgres/PgWait.h"
+#include "server/store/postgres/TPgEntryBatch.h"
 #include "server/store/postgres/TPgResult.h"
 
 class TPostgresStore final : public TScoreStore {
@@ -27,7 +27,8 @@ class TPostgresStore final : public TScoreStore {
     TPostgresStore(const TPostgresStore&) = delete;
     TPostgresStore& operator=(const TPostgresStore&) = delete;
 
-    // Each list in a transaction of its own: a list that fails leaves the others stored.
+    // Every list in one transaction and one INSERT; should the database refuse a value of
+    // one list, the lists are written again one by one, so that only that list fails.
     bool StoreLists(const std::vector<std::vector<TStoredEntry>>& lists,
                     std::vector<int>& stored) override;
     bool Best(int count, int64_t from, int64_t until, std::vector<TStoredEntry>& rows) override;
@@ -37,6 +38,11 @@ class TPostgresStore final : public TScoreStore {
     std::string LastError() const override { return Error; }
     // pg_database_size of the database connected to: its tables, indexes and their upkeep.
     bool DatabaseBytes(int64_t& bytes) override;
+    int GatherMillis() const override { return GATHER_MILLIS; }
+
+    // Measured with bench/server/server_load.sh (docs/PERFORMANCE.md): the writes of two
+    // servers on two cores held about two submissions each before.
+    static constexpr int GATHER_MILLIS = 3;
 
   private:
     TPostgresStore(std::string url, int timeoutMillis)
@@ -49,13 +55,14 @@ class TPostgresStore final : public TScoreStore {
     // Runs `attempt`, and once more on a new connection when the old one turned out lost.
     // The whole call, the new connection included, ends by one deadline.
     bool WithConnection(const std::function<bool()>& attempt);
-    bool StoreOnce(const std::vector<TStoredEntry>& entries, int& stored);
-    // One try: false with the failure's SQLSTATE in `state`, the transaction left to undo.
-    bool StoreInTransaction(const std::vector<TStoredEntry>& entries,
-                            const std::vector<int32_t>& keys, const std::string& now, int& stored,
-                            std::string& state);
+    // The batch in one transaction, tried again on a deadlock; `state` is the failure's
+    // SQLSTATE.
+    bool StoreBatch(const TPgEntryBatch& batch, std::vector<int>& stored, std::string& state);
+    // One try: false with the failure's SQLSTATE in `state`.
+    bool StoreOnce(const TPgEntryBatch& batch, const std::string& now, std::vector<int>& stored,
+                   std::string& state);
     TPgResult Exec(const char* sql);
-    TPgResult Prepared(const char* statement, std::initializer_list<std::string> parameters);
+    TPgResult Prepared(const char* statement, const std::vector<std::string>& parameters);
     // The result of what `sent` (libpq's PQsend… call) sent, waited for until the deadline;
     // past it the connection is given up, and the next call makes a new one.
     TPgResult Await(int sent);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <sqlite3.h>
+#include <string>
 
 #include "server/store/sqlite/SqliteRun.h"
 
@@ -13,6 +14,9 @@ const char* const HAS_VERSION =
 } // namespace
 
 const std::vector<std::vector<const char*>>& SqliteMigrations() {
+    static const std::string seasonBest =
+        std::string("CREATE INDEX entries_season_best ON entries (hidden, ") + SQLITE_ENTRY_SEASON +
+        ", score DESC, id)";
     static const std::vector<std::vector<const char*>> steps = {
         // 0 -> 1: the entries and the order the tables are read in.
         {
@@ -52,6 +56,13 @@ const std::vector<std::vector<const char*>>& SqliteMigrations() {
             " WHEN EXISTS (SELECT 1 FROM removed_entries r WHERE r.made_at = NEW.made_at"
             " AND r.score = NEW.score AND r.uid1 = NEW.uid1 AND r.uid2 = NEW.uid2)"
             " BEGIN SELECT RAISE(IGNORE); END",
+        },
+        // 3 -> 4: the page's season, best first, straight from an index: the step before
+        // sorts a season of up to 100,000 entries at each reading (70 ms for 100,000), and a
+        // bigger one walks the best of all seasons. A season's best hundred are now a hundred
+        // rows of entries_season_best, however big the season and the store.
+        {
+            seasonBest.c_str(),
         },
     };
     return steps;

@@ -7,6 +7,14 @@
 
 struct sqlite3;
 
+// The season an entry belongs to, as an expression of its time: the year of its December for
+// one made from 1 December to the end of February (31 days on, that is January to March),
+// NULL for the rest of the year. The index entries_season_best and the season's query share
+// it word for word, or SQLite would not use the one for the other.
+inline constexpr const char* SQLITE_ENTRY_SEASON =
+    "(CASE WHEN strftime('%m', made_at + 2678400, 'unixepoch') <= '03'"
+    " THEN CAST(strftime('%Y', made_at + 2678400, 'unixepoch') AS INTEGER) - 1 END)";
+
 // The statements of each step, in order; every step runs in one transaction with the new
 // version number.
 const std::vector<std::vector<const char*>>& SqliteMigrations();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "server/store/sqlite/SqliteRun.h"
+#include "server/store/sqlite/SqliteSchema.h"
 
 namespace {
 
@@ -34,6 +35,11 @@ static_assert(TSqliteStatements::WINDOW_SORT_MOST + 1 == 100001);
 const char* const SELECT_BEST_EVER =
     "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries "
     "WHERE hidden = 0 ORDER BY score DESC, id LIMIT ?";
+// The best of one whole season (SeasonWindow.h), in the order of entries_season_best.
+const std::string SELECT_BEST_OF_SEASON =
+    std::string("SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries "
+                "INDEXED BY entries_season_best WHERE hidden = 0 AND ") +
+    SQLITE_ENTRY_SEASON + " = ? ORDER BY score DESC, id LIMIT ?";
 const char* const UPDATE_HIDDEN = "UPDATE entries SET hidden = ? WHERE id = ?";
 const char* const SELECT_ALL =
     "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries ORDER BY id";
@@ -53,6 +59,7 @@ bool TSqliteStatements::Prepare(sqlite3* db, std::string& error) {
         {SELECT_BEST_BY_SCORE, &SelectBestByScore},
         {COUNT_WINDOW, &CountWindow},
         {SELECT_BEST_EVER, &SelectBestEver},
+        {SELECT_BEST_OF_SEASON.c_str(), &SelectBestOfSeason},
         {UPDATE_HIDDEN, &UpdateHidden},
         {SELECT_ALL, &SelectAll},
         {DELETE_BY_KEY, &DeleteByKey},
@@ -71,7 +78,7 @@ bool TSqliteStatements::Prepare(sqlite3* db, std::string& error) {
 void TSqliteStatements::Finalize() {
     for (sqlite3_stmt** statement :
          {&InsertEntry, &SelectBest, &SelectBestByScore, &CountWindow, &SelectBestEver,
-          &UpdateHidden, &SelectAll, &DeleteByKey, &RecordRemoved}) {
+          &SelectBestOfSeason, &UpdateHidden, &SelectAll, &DeleteByKey, &RecordRemoved}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }

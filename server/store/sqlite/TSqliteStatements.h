@@ -23,6 +23,7 @@ struct TSqliteStatements {
     // The window's entries, counted to one past WINDOW_SORT_MOST at most.
     sqlite3_stmt* CountWindow = nullptr;
     sqlite3_stmt* SelectBestEver = nullptr;
+    sqlite3_stmt* SelectBestOfSeason = nullptr;
     sqlite3_stmt* UpdateHidden = nullptr;
     sqlite3_stmt* SelectAll = nullptr;
     sqlite3_stmt* DeleteByKey = nullptr;

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <sqlite3.h>
 
+#include "server/store/SeasonWindow.h"
 #include "server/store/sqlite/SqliteLog.h"
 #include "server/store/sqlite/SqliteRun.h"
 #include "server/store/sqlite/SqliteSchema.h"
@@ -233,6 +234,14 @@ bool TSqliteStore::Best(int count, int64_t from, int64_t until, std::vector<TSto
         if (sqlite3_bind_int(Statements.SelectBestEver, 1, count) != SQLITE_OK)
             return Fail("cannot ask for the best entries");
         return ReadRows(Statements.SelectBestEver, rows);
+    }
+    int season = 0;
+    if (WholeSeason(from, until, season)) {
+        const TStatementUse use(Statements.SelectBestOfSeason);
+        if (sqlite3_bind_int(Statements.SelectBestOfSeason, 1, season) != SQLITE_OK ||
+            sqlite3_bind_int(Statements.SelectBestOfSeason, 2, count) != SQLITE_OK)
+            return Fail("cannot ask for the best entries");
+        return ReadRows(Statements.SelectBestOfSeason, rows);
     }
     int64_t inWindow = 0;
     {
