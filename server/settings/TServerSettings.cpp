@@ -13,8 +13,10 @@ const char* const SERVER_USAGE =
     "                          [--rate-limit N] [--page-rate-limit N] [--trusted-proxy ADDR]\n"
     "                          [--request-timeout SECONDS] [--header-timeout SECONDS]\n"
     "                          [--database-timeout SECONDS] [--web-game FOLDER]\n"
-    "                          [--log all|refusals] [--fixed-reply]\n"
-    "       glitzerpost-server [--database FILE_OR_URL] list | hide ID | unhide ID\n"
+    "                          [--log all|refusals] [--fixed-reply] [--show-unreplayed]\n"
+    "                          [--replay-worker PROGRAM] [--replay-workers N]\n"
+    "       glitzerpost-server [--database FILE_OR_URL] [--replay-worker PROGRAM]\n"
+    "                          list | hide ID | unhide ID | replay ID\n"
     "\n"
     "Serves the game's highscore table (POST /xmq/highscore.php) and its page.\n"
     "  --listen ADDRESS:PORT    where to listen (default 127.0.0.1:8080; [::1]:8080 for IPv6)\n"
@@ -42,8 +44,14 @@ const char* const SERVER_USAGE =
     "                           counting the rest once a minute\n"
     "  --fixed-reply            for measuring only: answer every game POST with one fixed\n"
     "                           table, never reading or writing the database\n"
-    "  list                     every entry, hidden ones too\n"
-    "  hide ID, unhide ID       take an entry out of every table, or put it back\n";
+    "  --show-unreplayed        show also the entries whose game the server has not replayed\n"
+    "                           (default: only replayed ones are shown)\n"
+    "  --replay-worker PROGRAM  the program that replays the games' recordings (default:\n"
+    "                           glitzerpost-replay beside this program)\n"
+    "  --replay-workers N       replay workers running at once (default 2)\n"
+    "  list                     every entry, hidden ones too, and whether it was replayed\n"
+    "  hide ID, unhide ID       take an entry out of every table, or put it back\n"
+    "  replay ID                play entry ID's stored recording again, print its score\n";
 
 namespace {
 
@@ -92,7 +100,11 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
             settings.FixedReply = true;
             continue;
         }
-        if (option == "list" || option == "hide" || option == "unhide") {
+        if (option == "--show-unreplayed") {
+            settings.ShowUnreplayed = true;
+            continue;
+        }
+        if (option == "list" || option == "hide" || option == "unhide" || option == "replay") {
             if (!settings.Command.empty()) {
                 error = "one command at a time: " + settings.Command + " and " + option;
                 return false;
@@ -119,7 +131,9 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
                                               "--max-connections-per-address",
                                               "--page-rate-limit",
                                               "--database-timeout",
-                                              "--log"};
+                                              "--log",
+                                              "--replay-worker",
+                                              "--replay-workers"};
         if (std::find(std::begin(OPTIONS), std::end(OPTIONS), option) == std::end(OPTIONS)) {
             // A URL given without --database before it must not show its password either.
             error = "unknown argument '" + MaskedUrl(option) + "' (see --help)";
@@ -145,6 +159,12 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
                 return false;
             }
             settings.WebGame = value;
+        } else if (option == "--replay-worker") {
+            if (value.empty()) {
+                error = "--replay-worker wants the replay worker's program";
+                return false;
+            }
+            settings.ReplayWorker = value;
         } else if (option == "--log") {
             if (value != "all" && value != "refusals") {
                 error = "--log wants all or refusals, not '" + value + "'";
@@ -160,6 +180,7 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
         } else {
             const bool seconds = option == "--request-timeout" || option == "--header-timeout";
             const int64_t high = option == "--threads"            ? 256
+                                 : option == "--replay-workers"   ? 64
                                  : option == "--database-timeout" ? 600
                                  : seconds                        ? 3600
                                                                   : 1000000;
@@ -176,6 +197,7 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
             if (option == "--header-timeout") settings.HeaderMillis = int(number * 1000);
             if (option == "--max-connections-per-address") settings.MaxPerAddress = int(number);
             if (option == "--database-timeout") settings.DatabaseMillis = int(number * 1000);
+            if (option == "--replay-workers") settings.ReplayWorkers = int(number);
         }
     }
     return true;

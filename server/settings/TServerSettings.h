@@ -30,8 +30,16 @@ struct TServerSettings {
     // For measuring only: the game's POST gets one fixed table and the store is never asked,
     // which shows what the HTTP side alone can do on a machine (bench/server/).
     bool FixedReply = false;
+    // The tables show only entries whose game the server replayed; --show-unreplayed shows
+    // the others too (as before the replays).
+    bool ShowUnreplayed = false;
+    // The replay worker program and how many of it run; "" for glitzerpost-replay beside the
+    // server's own program.
+    std::string ReplayWorker;
+    int ReplayWorkers = 2;
+    int ReplayMillis = 1000; // the longest one replay may take
 
-    // "" to serve, else "list", "hide" or "unhide" (with Id).
+    // "" to serve, else "list", "hide", "unhide" or "replay" (with Id).
     std::string Command;
     int64_t Id = 0;
     bool Help = false;

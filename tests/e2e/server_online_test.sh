@@ -17,7 +17,7 @@ TESTS=$(cd "$(dirname "$0")/.." && pwd)
 enter_play_directory
 DATABASE=$WORK/scores.sqlite
 
-"$SERVER" --listen 127.0.0.1:0 --database "$DATABASE" --threads 2 2>"$WORK/server.log" &
+"$SERVER" --listen 127.0.0.1:0 --database "$DATABASE" --threads 2 --show-unreplayed 2>"$WORK/server.log" &
 SERVER_PID=$!
 OTHER_PIDS+=("$SERVER_PID")
 for _ in $(seq 400); do
@@ -50,7 +50,7 @@ expected=$(printf 'row\t90000\tBärbel\nrow\t70\tKnecht Jörg\nrow\t3\tSchneefl�
 # How often a name is stored, by the server's own list.
 stored_count() {
     "$SERVER" --database "$DATABASE" list >"$WORK/list" || server_fail "list failed"
-    awk -F'\t' -v name="$1" 'NR > 1 && $5 == name { n++ } END { print n + 0 }' "$WORK/list"
+    awk -F'\t' -v name="$1" 'NR > 1 && $6 == name { n++ } END { print n + 0 }' "$WORK/list"
 }
 
 # Succeeds when rows 1 to $2 of the table in screenshot $1 show silver lettering and the row

@@ -26,7 +26,7 @@ TEST_F(PostgresSchema, IsMadeOnAnEmptyDatabaseAndLeftAloneOnTheNextOpen) {
             Query("SELECT 'entries'::regclass::oid || ' ' || "
                   "'schema_version'::regclass::oid || ' ' || 'entries_best'::regclass::oid");
     }
-    EXPECT_THAT(Query("SELECT version FROM schema_version"), ElementsAre("2"));
+    EXPECT_THAT(Query("SELECT version FROM schema_version"), ElementsAre("3"));
 
     const auto again = Open();
     ASSERT_TRUE(again);
@@ -34,7 +34,7 @@ TEST_F(PostgresSchema, IsMadeOnAnEmptyDatabaseAndLeftAloneOnTheNextOpen) {
     EXPECT_EQ(Query("SELECT 'entries'::regclass::oid || ' ' || "
                     "'schema_version'::regclass::oid || ' ' || 'entries_best'::regclass::oid"),
               madeTables);
-    EXPECT_THAT(Query("SELECT version FROM schema_version"), ElementsAre("2"));
+    EXPECT_THAT(Query("SELECT version FROM schema_version"), ElementsAre("3"));
     std::vector<TStoredEntry> rows;
     ASSERT_TRUE(again->All(rows)) << again->LastError();
     ASSERT_EQ(rows.size(), 1u);
@@ -47,7 +47,7 @@ TEST_F(PostgresSchema, ANewerOrDamagedVersionIsRefusedAndLeftAsItIs) {
         const char* Damage;
         const char* Said;
     } cases[] = {
-        {"made by a newer server", "UPDATE schema_version SET version = 3", "version 3, newer"},
+        {"made by a newer server", "UPDATE schema_version SET version = 4", "version 4, newer"},
         {"far newer", "UPDATE schema_version SET version = 1000", "version 1000, newer"},
         {"no version row", "DELETE FROM schema_version", "0 rows instead of one"},
         {"two version rows", "INSERT INTO schema_version VALUES (1)", "2 rows instead of one"},
@@ -88,7 +88,7 @@ TEST_F(PostgresSchema, ServersStartingTogetherOnAnEmptyDatabaseMakeItOnce) {
     for (int i = 0; i < servers; ++i) {
         EXPECT_TRUE(opened[static_cast<size_t>(i)]) << errors[static_cast<size_t>(i)];
     }
-    EXPECT_THAT(Query("SELECT version FROM schema_version"), ElementsAre("2"));
+    EXPECT_THAT(Query("SELECT version FROM schema_version"), ElementsAre("3"));
 }
 
 TEST_F(PostgresSchema, AVersionOneDatabaseGetsTheSeasonIndexAndKeepsItsEntries) {
@@ -126,10 +126,10 @@ TEST_F(PostgresSchema, AVersionOneDatabaseGetsTheSeasonIndexAndKeepsItsEntries) 
         ASSERT_EQ(season.size(), 5u);
         EXPECT_EQ(season[0].Name, "Neu 5");
     }
-    EXPECT_THAT(Query("SELECT version FROM schema_version"), ElementsAre("2"));
+    EXPECT_THAT(Query("SELECT version FROM schema_version"), ElementsAre("3"));
     EXPECT_THAT(Query("SELECT indexname FROM pg_indexes WHERE tablename = 'entries' AND "
                       "indexdef LIKE '%(hidden, %' ORDER BY indexname"),
-                ElementsAre("entries_best", "entries_season"));
+                ElementsAre("entries_best", "entries_replayed", "entries_season"));
     Query("ANALYZE entries");
     const std::vector<std::string> plan =
         Query("EXPLAIN SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries"

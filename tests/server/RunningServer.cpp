@@ -16,6 +16,9 @@ TServerSettings RunningServer::TestSettings() {
     settings.RateLimit = 100000;
     settings.PageRateLimit = 100000;
     settings.MaxConnections = 64;
+    // The list's path as it was before the replays: what a game posts is shown. The replays'
+    // tests turn this off.
+    settings.ShowUnreplayed = true;
     return settings;
 }
 

@@ -13,7 +13,8 @@
 
 class RunningServer {
   public:
-    // Two threads, a rate limit no test reaches by accident, the usual deadlines.
+    // Two threads, a rate limit no test reaches by accident, the usual deadlines; entries
+    // shown without their replay (--show-unreplayed).
     static TServerSettings TestSettings();
 
     explicit RunningServer(const TServerSettings& settings = TestSettings());

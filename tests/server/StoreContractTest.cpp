@@ -172,13 +172,13 @@ TEST_P(StoreContract, AnEmptyDatabaseGetsTheSchemaAtItsLatestVersion) {
     int64_t version = 0;
     std::string error;
     ASSERT_TRUE(Backend->ReadSchemaVersion(version, error)) << error;
-    EXPECT_EQ(version, 2);
+    EXPECT_EQ(version, 3);
     // Opening a database that is up to date changes nothing.
     int stored = 0;
     ASSERT_TRUE(StoreList(Store(), {Entry("Anna", 500)}, stored));
     Reopen();
     ASSERT_TRUE(Backend->ReadSchemaVersion(version, error)) << error;
-    EXPECT_EQ(version, 2);
+    EXPECT_EQ(version, 3);
     std::vector<TStoredEntry> rows;
     ASSERT_TRUE(Store().All(rows));
     EXPECT_EQ(rows.size(), 1u);
@@ -187,8 +187,8 @@ TEST_P(StoreContract, AnEmptyDatabaseGetsTheSchemaAtItsLatestVersion) {
 TEST_P(StoreContract, RefusesASchemaNewerThanItKnows) {
     Opened.reset();
     std::string error;
-    ASSERT_TRUE(Backend->WriteSchemaVersion(3, error)) << error;
+    ASSERT_TRUE(Backend->WriteSchemaVersion(4, error)) << error;
     const std::unique_ptr<TScoreStore> store = Backend->Open(error);
     EXPECT_FALSE(store);
-    EXPECT_NE(error.find("schema version 3"), std::string::npos) << error;
+    EXPECT_NE(error.find("schema version 4"), std::string::npos) << error;
 }

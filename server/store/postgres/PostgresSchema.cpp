@@ -32,6 +32,14 @@ const std::vector<std::vector<const char*>> STEPS = {
     {
         "CREATE INDEX entries_season ON entries (hidden, made_at)",
     },
+    // The replays: a mark per entry, an index for the best replayed entries, and the
+    // recordings of replayed entries in a table of their own (as in the SQLite store).
+    {
+        "ALTER TABLE entries ADD COLUMN replayed INTEGER NOT NULL DEFAULT 0",
+        "CREATE INDEX entries_replayed ON entries (hidden, replayed, score DESC, id)",
+        "CREATE TABLE recordings (entry_id BIGINT PRIMARY KEY REFERENCES entries (id),"
+        " recording BYTEA NOT NULL)",
+    },
 };
 
 // Any number, as long as it is the same in every server: it names the lock of the schema.

@@ -18,20 +18,37 @@ struct TStatement {
 };
 const char* const INSERT = "insert_entry";
 const char* const BEST = "best_entries";
+const char* const BEST_REPLAYED = "best_replayed_entries";
+const char* const MARK_REPLAYED = "mark_replayed";
+const char* const INSERT_RECORDING = "insert_recording";
+const char* const RECORDING = "recording_of";
 const char* const HIDE = "hide_entry";
 const char* const ALL = "all_entries";
 const char* const LOCK = "lock_entry_key";
 const TStatement STATEMENTS[] = {
     // A concurrent server storing the same entry makes this one a no-op, not an error.
-    {INSERT, "INSERT INTO entries (name, score, made_at, uid1, uid2, checksum, hidden, received_at)"
-             " VALUES ($1::text, $2::integer, $3::integer, $4::integer, $5::integer,"
-             " $6::integer, $7::integer, $8::bigint) ON CONFLICT DO NOTHING"},
-    {BEST, "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries"
+    {INSERT, "INSERT INTO entries (name, score, made_at, uid1, uid2, checksum, hidden, received_at,"
+             " replayed) VALUES ($1::text, $2::integer, $3::integer, $4::integer, $5::integer,"
+             " $6::integer, $7::integer, $8::bigint, $9::integer) ON CONFLICT DO NOTHING"},
+    // An entry stored before without its replay gets its mark, and its recording is kept.
+    {MARK_REPLAYED, "UPDATE entries SET replayed = 1 WHERE name = $1::text AND score = $2::integer"
+                    " AND made_at = $3::integer AND uid1 = $4::integer AND uid2 = $5::integer"
+                    " AND replayed = 0"},
+    {INSERT_RECORDING,
+     "INSERT INTO recordings (entry_id, recording) SELECT id, decode($6::text, 'hex')"
+     " FROM entries WHERE name = $1::text AND score = $2::integer AND made_at = $3::integer"
+     " AND uid1 = $4::integer AND uid2 = $5::integer ON CONFLICT DO NOTHING"},
+    {RECORDING, "SELECT encode(recording, 'hex') FROM recordings WHERE entry_id = $1::bigint"},
+    {BEST, "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden, replayed FROM entries"
            " WHERE hidden = 0 AND made_at >= $2::bigint AND made_at < $3::bigint"
            " ORDER BY score DESC, id LIMIT $1::bigint"},
+    {BEST_REPLAYED,
+     "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden, replayed FROM entries"
+     " WHERE hidden = 0 AND replayed = 1 AND made_at >= $2::bigint AND made_at < $3::bigint"
+     " ORDER BY score DESC, id LIMIT $1::bigint"},
     {HIDE, "UPDATE entries SET hidden = $2::integer WHERE id = $1::bigint"},
     {LOCK, "SELECT pg_advisory_xact_lock($1::integer, $2::integer)"},
-    {ALL, "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries"
+    {ALL, "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden, replayed FROM entries"
           " ORDER BY id"},
 };
 
@@ -72,6 +89,37 @@ template <class T> bool ParseNumber(const char* text, T& value) {
     const char* end = text + std::char_traits<char>::length(text);
     const auto [last, problem] = std::from_chars(text, end, value);
     return problem == std::errc() && last == end;
+}
+
+// A recording travels to and from the database as hex text: every statement's parameters are
+// text.
+std::string Hex(const std::string& bytes) {
+    static const char DIGITS[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        text += DIGITS[byte >> 4];
+        text += DIGITS[byte & 15];
+    }
+    return text;
+}
+
+bool FromHex(const std::string& text, std::string& bytes) {
+    const auto digit = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    bytes.clear();
+    if (text.size() % 2 != 0) return false;
+    for (size_t at = 0; at < text.size(); at += 2) {
+        const int high = digit(text[at]);
+        const int low = digit(text[at + 1]);
+        if (high < 0 || low < 0) return false;
+        bytes += static_cast<char>(high * 16 + low);
+    }
+    return true;
 }
 
 } // namespace
@@ -283,13 +331,27 @@ bool TPostgresStore::StoreInTransaction(const std::vector<TStoredEntry>& entries
         if (!lock.Ok()) return failed("cannot lock an entry", lock);
     }
     for (const TStoredEntry& entry : entries) {
-        const TPgResult insert = Prepared(
-            INSERT, {entry.Name, std::to_string(entry.Score), std::to_string(entry.Timestamp),
-                     std::to_string(entry.UID1), std::to_string(entry.UID2),
-                     std::to_string(entry.Checksum), entry.Hidden ? "1" : "0", now});
+        const std::string score = std::to_string(entry.Score);
+        const std::string made = std::to_string(entry.Timestamp);
+        const std::string uid1 = std::to_string(entry.UID1);
+        const std::string uid2 = std::to_string(entry.UID2);
+        const TPgResult insert =
+            Prepared(INSERT, {entry.Name, score, made, uid1, uid2, std::to_string(entry.Checksum),
+                              entry.Hidden ? "1" : "0", now, entry.Replayed ? "1" : "0"});
         if (!insert.Ok()) return failed("cannot store an entry", insert);
         // 1 for a new entry, 0 for one that is already there.
-        stored += std::atoi(PQcmdTuples(insert.Get()));
+        int changed = std::atoi(PQcmdTuples(insert.Get()));
+        if (entry.Replayed && changed == 0) {
+            const TPgResult mark = Prepared(MARK_REPLAYED, {entry.Name, score, made, uid1, uid2});
+            if (!mark.Ok()) return failed("cannot mark an entry replayed", mark);
+            changed = std::atoi(PQcmdTuples(mark.Get()));
+        }
+        if (entry.Replayed && !entry.Recording.empty()) {
+            const TPgResult kept = Prepared(
+                INSERT_RECORDING, {entry.Name, score, made, uid1, uid2, Hex(entry.Recording)});
+            if (!kept.Ok()) return failed("cannot store a recording", kept);
+        }
+        stored += changed;
     }
     const TPgResult commit = Exec("COMMIT");
     if (!commit.Ok()) return failed("cannot store entries", commit);
@@ -301,7 +363,8 @@ bool TPostgresStore::Best(int count, int64_t from, int64_t until, std::vector<TS
     if (count <= 0) return true;
     return WithConnection([&] {
         const TPgResult result =
-            Prepared(BEST, {std::to_string(count), std::to_string(from), std::to_string(until)});
+            Prepared(OnlyReplayed ? BEST_REPLAYED : BEST,
+                     {std::to_string(count), std::to_string(from), std::to_string(until)});
         if (!result.Ok()) {
             Fail("cannot read the best entries: " + result.Error(Connection));
             return false;
@@ -336,12 +399,34 @@ bool TPostgresStore::All(std::vector<TStoredEntry>& rows) {
     });
 }
 
+bool TPostgresStore::RecordingOf(int64_t id, std::string& recording, bool& found) {
+    recording.clear();
+    found = false;
+    return WithConnection([&] {
+        const TPgResult result = Prepared(RECORDING, {std::to_string(id)});
+        if (!result.Ok()) {
+            Fail("cannot read the recording of entry " + std::to_string(id) + ": " +
+                 result.Error(Connection));
+            return false;
+        }
+        if (PQntuples(result.Get()) == 0) return true;
+        if (!FromHex(PQgetvalue(result.Get(), 0, 0), recording)) {
+            Fail("the database gave the recording of entry " + std::to_string(id) +
+                 " in a form not expected");
+            return false;
+        }
+        found = true;
+        return true;
+    });
+}
+
 bool TPostgresStore::ReadEntries(const TPgResult& result, std::vector<TStoredEntry>& rows) {
     rows.clear();
     PGresult* const table = result.Get();
     for (int row = 0; row < PQntuples(table); ++row) {
         TStoredEntry entry;
         int hidden = 0;
+        int replayed = 0;
         entry.Name = PQgetvalue(table, row, 1);
         const bool read = ParseNumber(PQgetvalue(table, row, 0), entry.Id) &&
                           ParseNumber(PQgetvalue(table, row, 2), entry.Score) &&
@@ -349,13 +434,15 @@ bool TPostgresStore::ReadEntries(const TPgResult& result, std::vector<TStoredEnt
                           ParseNumber(PQgetvalue(table, row, 4), entry.UID1) &&
                           ParseNumber(PQgetvalue(table, row, 5), entry.UID2) &&
                           ParseNumber(PQgetvalue(table, row, 6), entry.Checksum) &&
-                          ParseNumber(PQgetvalue(table, row, 7), hidden);
+                          ParseNumber(PQgetvalue(table, row, 7), hidden) &&
+                          ParseNumber(PQgetvalue(table, row, 8), replayed);
         if (!read) {
             Fail("the database gave entry row " + std::to_string(row) + " in a form not expected");
             rows.clear();
             return false;
         }
         entry.Hidden = hidden != 0;
+        entry.Replayed = replayed != 0;
         rows.push_back(std::move(entry));
     }
     return true;

@@ -33,6 +33,7 @@ class TPostgresStore final : public TScoreStore {
     bool Best(int count, int64_t from, int64_t until, std::vector<TStoredEntry>& rows) override;
     bool SetHidden(int64_t id, bool hidden, bool& found) override;
     bool All(std::vector<TStoredEntry>& rows) override;
+    bool RecordingOf(int64_t id, std::string& recording, bool& found) override;
     std::string LastError() const override { return Error; }
 
   private:

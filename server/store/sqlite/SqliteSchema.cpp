@@ -38,6 +38,16 @@ const std::vector<std::vector<const char*>>& SqliteMigrations() {
         {
             "CREATE INDEX entries_season ON entries (hidden, made_at)",
         },
+        // 2 -> 3: the replays. The tables show only entries the server played again from
+        // their recordings; entries_replayed finds the best of them without walking the
+        // unreplayed ones above them. The recordings of replayed entries are kept apart, so
+        // that reading the tables does not step over them.
+        {
+            "ALTER TABLE entries ADD COLUMN replayed INTEGER NOT NULL DEFAULT 0",
+            "CREATE INDEX entries_replayed ON entries (hidden, replayed, score DESC, id)",
+            "CREATE TABLE recordings (entry_id INTEGER PRIMARY KEY REFERENCES entries (id),"
+            " recording BLOB NOT NULL)",
+        },
     };
     return steps;
 }

@@ -42,6 +42,7 @@ class TSqliteStore : public TScoreStore {
     bool Best(int count, int64_t from, int64_t until, std::vector<TStoredEntry>& rows) override;
     bool SetHidden(int64_t id, bool hidden, bool& found) override;
     bool All(std::vector<TStoredEntry>& rows) override;
+    bool RecordingOf(int64_t id, std::string& recording, bool& found) override;
     std::string LastError() const override { return Error; }
     // A write that is rolled back: a file this user may not write opens all the same, for
     // reading (the operator's list), but no server is started on it.
@@ -73,7 +74,8 @@ class TSqliteStore : public TScoreStore {
     // Marks the connection stale when its last error says it may not write; always false.
     bool NoteReadOnly();
     bool ReadRows(sqlite3_stmt* statement, std::vector<TStoredEntry>& rows);
-    // Inserts an entry unless it is stored; counts it in `added` when it was new.
+    // Inserts an entry unless it is stored, or marks it replayed; counts it in `added` when
+    // it was new or newly replayed.
     bool Insert(const TStoredEntry& entry, int64_t receivedAt, int& added);
     // Rolls the write transaction back, keeping the reason it failed; always false.
     bool Abandon();
