@@ -25,12 +25,14 @@ class RunningServer {
     bool Started() const { return Running; }
     uint16_t Port() const { return Server.Port(); }
     THttpServer& Http() { return Server; }
+    // The SQLite file it stores in.
+    const std::string& Path() const { return File; }
     // Every entry stored, read through a connection of the test's own.
     std::vector<TStoredEntry> Stored();
 
   private:
     std::string Directory;
-    std::string Path;
+    std::string File;
     THttpServer Server;
     bool Running = false;
 };

@@ -192,3 +192,56 @@ TEST_P(StoreContract, RefusesASchemaNewerThanItKnows) {
     EXPECT_FALSE(store);
     EXPECT_NE(error.find("schema version 4"), std::string::npos) << error;
 }
+
+TEST_P(StoreContract, AReplayedEntryIsShownWithItsRecordingAndMarksTheSameEntryStoredBefore) {
+    // Every byte a recording can hold, a zero among them.
+    std::string recording;
+    for (int byte = 0; byte < 256; ++byte) recording += char(byte);
+    TStoredEntry replayed = Entry("Rudolph", 900, 1765800000, 1, 2);
+    replayed.Replayed = true;
+    replayed.Recording = recording;
+    TStoredEntry later = Entry("Engel", 800, 1765800000, 3, 4);
+    int stored = 0;
+    ASSERT_TRUE(StoreList(Store(), {Entry("Grinch", 1000), later, replayed}, stored))
+        << Store().LastError();
+    EXPECT_EQ(stored, 3);
+
+    Store().ShowOnlyReplayed(true);
+    std::vector<TStoredEntry> rows;
+    ASSERT_TRUE(Store().Best(10, ALL_TIME_FROM, ALL_TIME_UNTIL, rows)) << Store().LastError();
+    EXPECT_EQ(Names(rows), (std::vector<std::string>{"Rudolph"}));
+    ASSERT_TRUE(Store().Best(10, 1765000000, 1766000000, rows)) << Store().LastError();
+    EXPECT_EQ(Names(rows), (std::vector<std::string>{"Rudolph"}));
+
+    // The list came first, its recording after: the entry stored before is marked, once.
+    later.Replayed = true;
+    later.Recording = "aufgezeichnet";
+    ASSERT_TRUE(StoreList(Store(), {later}, stored)) << Store().LastError();
+    EXPECT_EQ(stored, 1);
+    ASSERT_TRUE(StoreList(Store(), {later}, stored)) << Store().LastError();
+    EXPECT_EQ(stored, 0);
+    ASSERT_TRUE(Store().Best(10, ALL_TIME_FROM, ALL_TIME_UNTIL, rows)) << Store().LastError();
+    EXPECT_EQ(Names(rows), (std::vector<std::string>{"Rudolph", "Engel"}));
+    // The same entry without its replay, sent again by the list, takes nothing away.
+    ASSERT_TRUE(StoreList(Store(), {Entry("Engel", 800, 1765800000, 3, 4)}, stored));
+    EXPECT_EQ(stored, 0);
+
+    Store().ShowOnlyReplayed(false);
+    ASSERT_TRUE(Store().Best(10, ALL_TIME_FROM, ALL_TIME_UNTIL, rows)) << Store().LastError();
+    EXPECT_EQ(Names(rows), (std::vector<std::string>{"Grinch", "Rudolph", "Engel"}));
+
+    ASSERT_TRUE(Store().All(rows));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(std::vector<bool>({rows[0].Replayed, rows[1].Replayed, rows[2].Replayed}),
+              std::vector<bool>({false, true, true}));
+    std::string kept;
+    bool found = false;
+    ASSERT_TRUE(Store().RecordingOf(rows[2].Id, kept, found)) << Store().LastError();
+    EXPECT_TRUE(found);
+    EXPECT_EQ(kept, recording);
+    ASSERT_TRUE(Store().RecordingOf(rows[1].Id, kept, found));
+    EXPECT_TRUE(found);
+    EXPECT_EQ(kept, "aufgezeichnet");
+    ASSERT_TRUE(Store().RecordingOf(rows[0].Id, kept, found));
+    EXPECT_FALSE(found);
+}
