@@ -113,7 +113,8 @@ int TGame::Reset() {
     GiftsLoaded = 0;
     GameStartMillis = FrameClock();
     // Before anything draws a random number for the new game.
-    TGameRecorder::Start(GameStartMillis);
+    // A practice game's slide is on before it starts; a scored game's may follow it.
+    TGameRecorder::Start(GameStartMillis, PracticeSlide->NewValue == 1);
     // Sleds before gifts: each points at the other.
     TSled::Reset();
     TGift::Reset();

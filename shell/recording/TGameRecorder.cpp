@@ -19,8 +19,9 @@ bool Full(const TRecording& game) {
 }
 } // namespace
 
-void TGameRecorder::Start(int32_t now) {
+void TGameRecorder::Start(int32_t now, bool practice) {
     Game = TRecording{};
+    Game.Practice = practice;
     Game.Random = SaveRandom();
     Game.StartMillis = now;
     for (size_t house = 0; house < Game.SmokeDue.size(); ++house) {

@@ -14,7 +14,7 @@ class TGameRecorder {
 
     // A game starts in this frame, at the frame clock now: what decides it from here on is
     // the random generator and the chimneys as they are.
-    static void Start(int32_t now);
+    static void Start(int32_t now, bool practice);
     // A frame: its clock and the input the world reads, as UserInput has latched them.
     static void Frame(int32_t now);
     // The scored game ran out of orders in this frame.

@@ -95,7 +95,8 @@ void CodeFrame(TCoder& coder, TOdds& odds, TRecordedFrame& frame, uint32_t& befo
                uint32_t& twoBefore, bool& pressedBefore) {
     const size_t context = ((before & 15u) << 4) | (twoBefore & 15u);
     const bool plain = frame.Delta >= 0 && uint32_t(frame.Delta) < DELTA_ESCAPE;
-    uint32_t symbol = CodeTree(coder, odds.Delta[context], plain ? uint32_t(frame.Delta) : DELTA_ESCAPE);
+    uint32_t symbol =
+        CodeTree(coder, odds.Delta[context], plain ? uint32_t(frame.Delta) : DELTA_ESCAPE);
     if (symbol == DELTA_ESCAPE) {
         frame.Delta = int32_t(CodeSigned(coder, odds.LongDelta, frame.Delta));
     } else {
@@ -123,6 +124,7 @@ void CodeFrame(TCoder& coder, TOdds& odds, TRecordedFrame& frame, uint32_t& befo
 template <class TCoder> bool CodeBody(TCoder& coder, TRecording& recording, std::string& reason) {
     auto odds = std::make_unique<TOdds>();
     recording.End = coder.Direct(recording.End, 2);
+    recording.Practice = coder.Direct(recording.Practice ? 1u : 0u, 1) != 0;
     for (uint32_t& word : recording.Random) word = coder.Direct(word, 32);
     recording.StartMillis = int32_t(coder.Direct(uint32_t(recording.StartMillis), 32));
     for (int32_t& due : recording.SmokeDue) {

@@ -38,16 +38,16 @@ class TRecording {
 
     uint32_t Build = BuildRules();
     uint32_t End = END_ORDERS;
+    bool Practice = false; // started with "Üben" (else "Spielen" or the game over's "OK")
     TRandomState Random{};
-    int32_t StartMillis = 0;             // the frame clock when the game started (its UID1)
-    std::array<int32_t, 5> SmokeDue{};   // each chimney's next puff, from StartMillis
+    int32_t StartMillis = 0;            // the frame clock when the game started (its UID1)
+    std::array<int32_t, 5> SmokeDue{};  // each chimney's next puff, from StartMillis
     std::vector<TRecordedFrame> Frames; // the frames after the start's, the last its end's
 
     std::vector<uint8_t> Encode() const;
     // The recording, or nothing with the reason ("bad format", "other build",
     // "too many frames"); never more work than MAX_FRAMES frames.
-    static std::optional<TRecording> Decode(const std::vector<uint8_t>& bytes,
-                                            std::string& reason);
+    static std::optional<TRecording> Decode(const std::vector<uint8_t>& bytes, std::string& reason);
     // The rules of this build: a hash of the sources that decide a game.
     static uint32_t BuildRules();
     // The frame clock at the end: StartMillis and every delta, wrapping.
