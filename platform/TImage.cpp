@@ -1,5 +1,7 @@
 #include "platform/TImage.h"
 
+#include <map>
+
 #include "platform/ImageBackend.h"
 #include "platform/PngFile.h"
 #include "platform/TPicturePrefetch.h"
@@ -7,6 +9,9 @@
 namespace {
 
 int NextSerial = 0;
+
+bool Keeping = false;
+std::map<std::string, std::shared_ptr<TPixmap>> Kept;
 
 // Pictures without alpha are masked: pure black becomes transparent.
 void MaskBlack(TPixmap& pixmap) {
@@ -21,6 +26,19 @@ std::optional<TPixmap> ReadPicture(const std::string& path) {
     if (!picture) return std::nullopt;
     if (!picture->HadAlpha) MaskBlack(picture->Pixmap);
     return std::move(picture->Pixmap);
+}
+
+// The picture of path as the images cut it, decoded now or kept from before.
+std::shared_ptr<TPixmap> SheetOf(const std::string& path) {
+    if (Keeping) {
+        auto found = Kept.find(path);
+        if (found != Kept.end()) return found->second;
+    }
+    std::optional<TPixmap> pixmap = ReadPicture(path);
+    if (!pixmap) return nullptr;
+    auto sheet = std::make_shared<TPixmap>(std::move(*pixmap));
+    if (Keeping) Kept[path] = sheet;
+    return sheet;
 }
 
 ImageRef NewImage(const std::string& path, int width, int height) {
@@ -56,18 +74,15 @@ ImageRef Cut(std::shared_ptr<TPixmap> sheet, const std::string& name, int cellWi
 } // namespace
 
 ImageRef LoadImage(const std::string& path, int /*flags*/) {
-    std::optional<TPixmap> pixmap = ReadPicture(path);
-    if (!pixmap) return nullptr;
-    const int width = pixmap->Width, height = pixmap->Height;
-    return Cut(std::make_shared<TPixmap>(std::move(*pixmap)), path, width, height, 0, 1, 0);
+    std::shared_ptr<TPixmap> sheet = SheetOf(path);
+    if (!sheet) return nullptr;
+    const int width = sheet->Width, height = sheet->Height;
+    return Cut(std::move(sheet), path, width, height, 0, 1, 0);
 }
 
 ImageRef LoadAnimImage(const std::string& path, int cellWidth, int cellHeight, int firstCell,
                        int cellCount, int /*flags*/) {
-    std::optional<TPixmap> pixmap = ReadPicture(path);
-    if (!pixmap) return nullptr;
-    return Cut(std::make_shared<TPixmap>(std::move(*pixmap)), path, cellWidth, cellHeight,
-               firstCell, cellCount, 0);
+    return Cut(SheetOf(path), path, cellWidth, cellHeight, firstCell, cellCount, 0);
 }
 
 ImageRef CreateAnimImage(const TPixmap& picture, const std::string& name, int cellWidth,
@@ -80,6 +95,15 @@ ImageRef CutAnimImage(const ImageRef& source, int cellWidth, int cellHeight, int
                       int cellCount, int columns) {
     if (!source) return nullptr;
     return Cut(source->Sheet, source->Path, cellWidth, cellHeight, firstCell, cellCount, columns);
+}
+
+void KeepPictures(bool on) {
+    Keeping = on;
+    if (!on) Kept.clear();
+}
+
+bool PictureKept(const std::string& path) {
+    return Keeping && Kept.count(path) != 0;
 }
 
 void MidHandleImage(const ImageRef& image) {

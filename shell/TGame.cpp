@@ -8,10 +8,12 @@
 #include "highscores/THighscoreList.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
+#include "platform/FrameClock.h"
 #include "platform/Graphics.h"
 #include "platform/Program.h"
 #include "platform/Random.h"
 #include "shell/ShellGlobals.h"
+#include "shell/recording/TGameRecorder.h"
 #include "toolkit/ToolkitGlobals.h"
 
 namespace {
@@ -77,14 +79,17 @@ int TGame::Open() {
 int TGame::Frame() {
     Draw();
     Flip(0);
+    // Between frames (the timer's wait, its events) the clock is read as it is.
+    ReleaseFrameClock();
     return 0;
 }
 
 int TGame::Draw() {
     PreviousMillis = CurrentMillis;
-    CurrentMillis = MilliSecs();
+    CurrentMillis = SampleFrameClock();
     FrameMillis = ClockDiff(CurrentMillis, PreviousMillis);
     UserInput->Update(CurrentMillis);
+    TGameRecorder::Frame(CurrentMillis);
     SetScale(1, 1);
     SetAlpha(1);
 
@@ -106,7 +111,10 @@ int TGame::Reset() {
     GameScore = 0;
     OrdersLeft = 10;
     GiftsLoaded = 0;
-    GameStartMillis = MilliSecs();
+    GameStartMillis = FrameClock();
+    // Before anything draws a random number for the new game.
+    // A practice game's slide is on before it starts; a scored game's may follow it.
+    TGameRecorder::Start(GameStartMillis, PracticeSlide->NewValue == 1);
     // Sleds before gifts: each points at the other.
     TSled::Reset();
     TGift::Reset();

@@ -64,6 +64,10 @@ void SetFrameScript(std::function<bool(int frame)> script);
 // Runs the program until it ends; its exit status, or STOPPED_BY_SCRIPT.
 int RunProgram(const std::function<void()>& program);
 
+// Quiet: no quad is worked out or kept and no sound is noted, for a replay that needs only
+// the world of a game (Reset ends it).
+void SetQuiet(bool quiet);
+
 // Makes the next Graphics call fail, as when no window can be opened.
 void FailGraphics(const std::string& reason);
 

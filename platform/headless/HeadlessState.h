@@ -31,6 +31,7 @@ struct TState {
     std::string GraphicsError;
     std::vector<TSoundPlay> Sounds;
     std::string AudioOutput;
+    bool Quiet = false;
 };
 
 TState& State();

@@ -1,0 +1,95 @@
+#include "RecordedGames.h"
+
+#include <random>
+
+#include "ScriptedPlayer.h"
+#include "field/WorldState.h"
+#include "platform/Clock.h"
+#include "platform/Events.h"
+#include "platform/KeyCodes.h"
+#include "platform/headless/Headless.h"
+#include "shell/ShellGlobals.h"
+#include "shell/Startup.h"
+#include "shell/TGame.h"
+#include "shell/recording/TGameRecorder.h"
+
+namespace {
+constexpr int START_FRAME = 160; // the menu is fully shown from frame 151
+constexpr int MAX_FRAMES = 400000;
+
+void Press(int x, int y) {
+    Headless::QueueMouseMove(x, y);
+    Headless::QueueMouseDown(MOUSE_LEFT);
+    Headless::QueueMouseUp(MOUSE_LEFT);
+}
+} // namespace
+
+TPlayedGame PlayRecordedGame(const TGamePlan& plan) {
+    TPlayedGame played;
+    std::mt19937 random(plan.Seed);
+    ScriptedPlayer player(plan.MissEvery);
+    Headless::Reset(plan.StartMillis);
+    Headless::SetQuiet(true);
+    bool started = false;
+    int inGame = 0;
+    int sixty = 0;
+    Headless::SetFrameScript([&](int presented) {
+        if (presented >= MAX_FRAMES) return false;
+        if (started && !TGameRecorder::Recording()) {
+            played.Ended = true;
+            return false;
+        }
+        // The next frame's length, as the clock of the plan goes.
+        int32_t next = 10;
+        if (plan.Clock == TFrameClock::Jitter) {
+            next = 9 + int32_t(random() % 3);
+        } else if (plan.Clock == TFrameClock::SixtyHertz) {
+            next = (++sixty % 3 == 0) ? 16 : 17;
+        }
+        Headless::AdvanceClock(next - 10);
+        if (presented + 1 == START_FRAME) {
+            Press(400, plan.Practice ? 260 : 180);
+            return true;
+        }
+        if (!started && TGameRecorder::Recording()) started = true;
+        if (!started) return true;
+        ++inGame;
+        if (plan.Practice && inGame == plan.PracticeFrames) {
+            Headless::QueueKeyDown(KEY_ESCAPE);
+            Headless::QueueKeyUp(KEY_ESCAPE);
+            return true;
+        }
+        const int clicks = player.Clicks;
+        player.Act(next);
+        if (player.Clicks == clicks && int(random() % 1000) < plan.WildPressesPerMille) {
+            Press(int(random() % 800), int(random() % 600));
+        }
+        return true;
+    });
+    Headless::RunProgram([] {
+        Startup();
+        TGame::Main();
+    });
+    Headless::SetFrameScript(nullptr);
+    played.Recording = TGameRecorder::LastEnded();
+    played.Bytes = played.Recording.Encode();
+    played.Score = GameScore;
+    played.StartMillis = GameStartMillis;
+    played.EndMillis = GameEndMillis;
+    for (const TRecordedFrame& frame : played.Recording.Frames) played.Presses += frame.Press;
+    return played;
+}
+
+TGamePlan VariedPlan(int n) {
+    TGamePlan plan;
+    plan.Seed = uint32_t(n) * 2654435761u + 17u;
+    // Some games cross the clock's wrap, from positive to negative and from -1 to 0.
+    const int32_t starts[] = {1000, 0x7FFFF000, -4000, 123456789, -1};
+    plan.StartMillis = ClockAdd(starts[n % 5], int32_t(plan.Seed % 1000));
+    plan.Practice = n % 4 == 3;
+    plan.MissEvery = 1 + n % 5;
+    plan.WildPressesPerMille = (n % 3) * 40;
+    plan.PracticeFrames = 1500 + (n % 7) * 500;
+    plan.Clock = TFrameClock(n % 3);
+    return plan;
+}
