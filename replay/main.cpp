@@ -7,7 +7,6 @@
 #include <iostream>
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include "replay/ReplayWorker.h"
 
@@ -32,28 +31,26 @@ int main(int argc, char** argv) {
     }
     std::string line;
     bool tooLong = false;
-    std::vector<char> buffer(65536);
-    size_t got = 0;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), stdin)) > 0) {
-        for (size_t at = 0; at < got; ++at) {
-            const char read = buffer[at];
-            if (read != '\n') {
-                // A line too long to be a recording is read to its end, not kept.
-                if (line.size() < MAX_REQUEST_BYTES) {
-                    line += read;
-                } else {
-                    tooLong = true;
-                }
-                continue;
+    // A character at a time through stdio's buffer: each read takes what has arrived, so a
+    // request on a pipe is answered as soon as its line is whole (fread of a large block
+    // would wait for the block or the end of the input).
+    for (int read = std::getc(stdin); read != EOF; read = std::getc(stdin)) {
+        if (read != '\n') {
+            // A line too long to be a recording is read to its end, not kept.
+            if (line.size() < MAX_REQUEST_BYTES) {
+                line += char(read);
+            } else {
+                tooLong = true;
             }
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            const std::string answer = tooLong ? "refused too long" : AnswerReplayRequest(line);
-            std::fwrite(answer.data(), 1, answer.size(), stdout);
-            std::fputc('\n', stdout);
-            std::fflush(stdout);
-            line.clear();
-            tooLong = false;
+            continue;
         }
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::string answer = tooLong ? "refused too long" : AnswerReplayRequest(line);
+        std::fwrite(answer.data(), 1, answer.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+        line.clear();
+        tooLong = false;
     }
     return 0;
 }

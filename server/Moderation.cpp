@@ -42,8 +42,8 @@ int ReplayEntry(const TServerSettings& settings, TScoreStore& store, std::ostrea
     std::promise<TReplayAnswer> promise;
     {
         // An operator waits longer than a player: the queue's own deadlines, one replay.
-        TReplayQueue queue(settings.ReplayWorker, 1, settings.ReplayMillis * 10,
-                           settings.ReplayMillis * 10);
+        TReplayQueue queue(settings.ReplayWorker, settings.ReplayData, 1,
+                           settings.ReplayMillis * 10, settings.ReplayMillis * 10);
         queue.Replay(recording, [&](const TReplayAnswer& answer) { promise.set_value(answer); });
     }
     const TReplayAnswer answer = promise.get_future().get();

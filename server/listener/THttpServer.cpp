@@ -189,7 +189,8 @@ bool THttpServer::Start(const TServerSettings& requested, const TStoreOpener& op
     Impl->Tables = std::make_unique<TTableKeeper>(std::move(reading));
     if (!Impl->Tables->Start(error)) return false;
     Impl->Writer = std::make_unique<TEntryWriter>(std::move(writing), Impl->Tables.get());
-    Impl->Replays = std::make_unique<TReplayQueue>(settings.ReplayWorker, settings.ReplayWorkers,
+    Impl->Replays = std::make_unique<TReplayQueue>(settings.ReplayWorker, settings.ReplayData,
+                                                   settings.ReplayWorkers,
                                                    settings.ReplayMillis, RECORDINGS_WAIT_MILLIS);
     Impl->Shared->StoreTrouble = [impl = Impl.get()] {
         // The file itself first: while it is not the one opened, nothing else matters.

@@ -52,7 +52,7 @@ bool TReplayProcess::Start(std::string& why) {
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    char* const argv[] = {Program.data(), nullptr};
+    char* const argv[] = {Program.data(), Folder.empty() ? nullptr : Folder.data(), nullptr};
     pid_t started = -1;
     const int spawned =
         posix_spawn(&started, Program.c_str(), &actions, &attributes, argv, environ);

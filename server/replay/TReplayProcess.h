@@ -9,7 +9,9 @@
 
 class TReplayProcess {
   public:
-    explicit TReplayProcess(std::string program) : Program(std::move(program)) {}
+    // `folder`, when not empty, is the worker's one argument: where the game's pictures are.
+    TReplayProcess(std::string program, std::string folder)
+        : Program(std::move(program)), Folder(std::move(folder)) {}
     // Closes its input (the worker ends by itself) and makes sure it is gone.
     ~TReplayProcess();
     TReplayProcess(const TReplayProcess&) = delete;
@@ -28,6 +30,7 @@ class TReplayProcess {
     bool Start(std::string& why);
 
     std::string Program;
+    std::string Folder;
     std::atomic<pid_t> Process{-1};
     int Input = -1;   // its standard input
     int Output = -1;  // its standard output

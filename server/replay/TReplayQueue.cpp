@@ -6,10 +6,11 @@
 #include "highscores/Base64.h"
 #include "server/log/ServerLog.h"
 
-TReplayQueue::TReplayQueue(std::string program, int workers, int replayMillis, int waitMillis)
+TReplayQueue::TReplayQueue(const std::string& program, const std::string& folder, int workers,
+                           int replayMillis, int waitMillis)
     : ReplayMillis(replayMillis), WaitMillis(waitMillis) {
     for (int at = 0; at < workers; ++at)
-        Workers.push_back(std::make_unique<TReplayProcess>(program));
+        Workers.push_back(std::make_unique<TReplayProcess>(program, folder));
     for (size_t at = 0; at < Workers.size(); ++at) Threads.emplace_back([this, at] { Run(at); });
 }
 

@@ -24,9 +24,11 @@ class TReplayQueue {
     // Recordings that may wait at once; more are refused at once ("too many replays wait").
     static constexpr size_t MAX_WAITING = 512;
 
-    // `workers` processes of `program`; one replay may take `replayMillis`, and a recording
-    // that waited `waitMillis` for a worker is refused unplayed: nobody waits for it anymore.
-    TReplayQueue(std::string program, int workers, int replayMillis, int waitMillis);
+    // `workers` processes of `program` (given `folder`, where the game's pictures are, when
+    // not empty); one replay may take `replayMillis`, and a recording that waited `waitMillis`
+    // for a worker is refused unplayed: nobody waits for it anymore.
+    TReplayQueue(const std::string& program, const std::string& folder, int workers,
+                 int replayMillis, int waitMillis);
     // Refuses what still waits, lets each worker finish its replay and ends the processes.
     ~TReplayQueue();
     TReplayQueue(const TReplayQueue&) = delete;

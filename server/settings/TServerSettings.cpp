@@ -14,8 +14,10 @@ const char* const SERVER_USAGE =
     "                          [--request-timeout SECONDS] [--header-timeout SECONDS]\n"
     "                          [--database-timeout SECONDS] [--web-game FOLDER]\n"
     "                          [--log all|refusals] [--fixed-reply] [--show-unreplayed]\n"
-    "                          [--replay-worker PROGRAM] [--replay-workers N]\n"
+    "                          [--replay-worker PROGRAM] [--replay-data FOLDER]\n"
+    "                          [--replay-workers N]\n"
     "       glitzerpost-server [--database FILE_OR_URL] [--replay-worker PROGRAM]\n"
+    "                          [--replay-data FOLDER]\n"
     "                          list | hide ID | unhide ID | replay ID\n"
     "\n"
     "Serves the game's highscore table (POST /xmq/highscore.php) and its page.\n"
@@ -48,6 +50,8 @@ const char* const SERVER_USAGE =
     "                           (default: only replayed ones are shown)\n"
     "  --replay-worker PROGRAM  the program that replays the games' recordings (default:\n"
     "                           glitzerpost-replay beside this program)\n"
+    "  --replay-data FOLDER     the folder with the game's grafiken/, where the worker\n"
+    "                           starts the game (default: the working directory)\n"
     "  --replay-workers N       replay workers running at once (default 2)\n"
     "  list                     every entry, hidden ones too, and whether it was replayed\n"
     "  hide ID, unhide ID       take an entry out of every table, or put it back\n"
@@ -133,6 +137,7 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
                                               "--database-timeout",
                                               "--log",
                                               "--replay-worker",
+                                              "--replay-data",
                                               "--replay-workers"};
         if (std::find(std::begin(OPTIONS), std::end(OPTIONS), option) == std::end(OPTIONS)) {
             // A URL given without --database before it must not show its password either.
@@ -165,6 +170,12 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
                 return false;
             }
             settings.ReplayWorker = value;
+        } else if (option == "--replay-data") {
+            if (value.empty()) {
+                error = "--replay-data wants the folder with the game's grafiken/";
+                return false;
+            }
+            settings.ReplayData = value;
         } else if (option == "--log") {
             if (value != "all" && value != "refusals") {
                 error = "--log wants all or refusals, not '" + value + "'";

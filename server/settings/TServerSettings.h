@@ -36,6 +36,9 @@ struct TServerSettings {
     // The replay worker program and how many of it run; "" for glitzerpost-replay beside the
     // server's own program.
     std::string ReplayWorker;
+    // The folder with the game's pictures (grafiken/), where the worker starts the game; ""
+    // for the server's working directory.
+    std::string ReplayData;
     int ReplayWorkers = 2;
     int ReplayMillis = 1000; // the longest one replay may take
 
