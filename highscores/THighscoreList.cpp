@@ -113,6 +113,7 @@ void WriteRecord(TWriteStream& stream, const THighscore& entry) {
 int THighscoreList::Init() {
     LocalHighscores = std::make_unique<THighscoreList>();
     OnlineHighscores = std::make_unique<THighscoreList>();
+    LocalRecordings = std::make_unique<TRecordingsFile>();
     return 0;
 }
 

@@ -19,7 +19,8 @@ constexpr int32_t HIGHSCORE_POLL_MILLIS = 50;
 
 class THighscoreList {
   public:
-    // Creates LocalHighscores and OnlineHighscores, each empty, replacing any earlier ones.
+    // Creates LocalHighscores and OnlineHighscores, each empty, and LocalRecordings, holding
+    // none, replacing any earlier ones.
     static int Init();
 
     // Adds a new entry made now, sorts, keeps the best ten and saves; returns the entry

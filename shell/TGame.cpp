@@ -71,6 +71,7 @@ int TGame::Open() {
     TSmoke::Init();
     THighscoreList::Init();
     LocalHighscores->Load();
+    LocalRecordings->Load();
     TMusic::ColourHelpOn = TColourHelpFile::Load();
     CurrentMillis = MilliSecs();
     return 0;

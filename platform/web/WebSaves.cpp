@@ -20,9 +20,9 @@ bool operator==(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// The stored files: the highscore list and the colour help's switch.
-constexpr std::array<const char*, 2> STORED = {"/spielstand/highscore.dat",
-                                               "/spielstand/farbhilfe.dat"};
+// The stored files: the highscore list, its games' recordings and the colour help's switch.
+constexpr std::array<const char*, 3> STORED = {
+    "/spielstand/highscore.dat", "/spielstand/aufzeichnungen.dat", "/spielstand/farbhilfe.dat"};
 
 TSeen Look(const char* path) {
     struct stat info {};

@@ -9,6 +9,7 @@ Module['preRun'].push(function() {
   FS.mount(IDBFS, {}, '/spielstand');
   FS.symlink('/spielstand/highscore.dat', '/highscore.dat');
   FS.symlink('/spielstand/farbhilfe.dat', '/farbhilfe.dat');
+  FS.symlink('/spielstand/aufzeichnungen.dat', '/aufzeichnungen.dat');
   addRunDependency('spielstand');
   FS.syncfs(true, function(error) {
     if (error) console.warn('Glitzerpost: no stored highscores (' + error + ')');

@@ -33,11 +33,19 @@ TPlayedGame PlayRecordedGame(const TGamePlan& plan) {
     bool started = false;
     int inGame = 0;
     int sixty = 0;
+    int afterEnd = 0;
     Headless::SetFrameScript([&](int presented) {
         if (presented >= MAX_FRAMES) return false;
         if (started && !TGameRecorder::Recording()) {
             played.Ended = true;
-            return false;
+            if (!plan.Name) return false;
+            // The name entry shows fully 1500 ms after the end.
+            if (++afterEnd == 160) {
+                for (const char* c = plan.Name; *c; ++c) Headless::QueueKeyChar(*c);
+                Headless::QueueKeyDown(KEY_ENTER);
+                Headless::QueueKeyUp(KEY_ENTER);
+            }
+            return afterEnd < 170;
         }
         // The next frame's length, as the clock of the plan goes.
         int32_t next = 10;

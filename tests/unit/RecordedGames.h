@@ -18,6 +18,7 @@ struct TGamePlan {
     int WildPressesPerMille = 0; // presses anywhere, per thousand frames
     int PracticeFrames = 3000;   // frames of a practice game before Escape
     TFrameClock Clock = TFrameClock::Steady;
+    const char* Name = nullptr; // typed at the name entry after a scored game, with Enter
 };
 
 struct TPlayedGame {
