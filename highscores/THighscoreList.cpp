@@ -9,6 +9,8 @@
 #include "highscores/HighscorePost.h"
 #include "highscores/HighscoreReply.h"
 #include "highscores/THighscoreServer.h"
+#include "highscores/TRecordingUpload.h"
+#include "highscores/TRecordingsFile.h"
 #include "platform/Clock.h"
 #include "platform/StandardOutput.h"
 #include "platform/TNetDeadline.h"
@@ -175,9 +177,17 @@ int THighscoreList::Sort() {
 }
 
 int THighscoreList::NetLoad() {
+    // The recordings the server has not confirmed go first, so that by the time the list
+    // arrives the server has replayed the new entry and shows it. A server it could not
+    // reach leaves the list what is left of the same deadline: an unreachable server costs
+    // no more than before.
+    const TNetDeadline first(HighscoreServer().ConnectMillis);
+    bool connected = false;
+    if (LocalRecordings) TRecordingUpload::SendUnconfirmed(*LocalRecordings, first, connected);
     const std::string body = LocalHighscores ? LocalHighscores->Dump() : BODY_START;
     // Resolving and connecting share one deadline on the machine's clock.
-    const TNetDeadline connectBy(HighscoreServer().ConnectMillis);
+    const TNetDeadline connectBy =
+        connected ? TNetDeadline(HighscoreServer().ConnectMillis) : first;
     PostHighscoreForm(
         "/xmq/highscore.php", body, connectBy,
         [&] {

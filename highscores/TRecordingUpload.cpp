@@ -43,6 +43,20 @@ std::vector<size_t> TRecordingUpload::Confirmed(TReceiveBuffer& received, size_t
     return confirmed;
 }
 
+void TRecordingUpload::SendUnconfirmed(TRecordingsFile& file, const TNetDeadline& connectBy,
+                                       bool& connected) {
+    connected = false;
+    std::vector<TRecordingToSend> sends;
+    for (const TEntryRecording* record : file.Unconfirmed()) {
+        if (sends.size() == MOST) break;
+        sends.push_back({std::make_shared<THighscore>(record->Entry),
+                         std::string(record->Bytes.begin(), record->Bytes.end())});
+    }
+    const std::vector<size_t> confirmed = Send(sends, connectBy, connected);
+    for (const size_t index : confirmed) file.MarkConfirmed(*sends[index].Entry);
+    if (!confirmed.empty()) file.Save();
+}
+
 std::vector<size_t> TRecordingUpload::Send(const std::vector<TRecordingToSend>& recordings,
                                            const TNetDeadline& connectBy, bool& connected) {
     connected = false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "highscores/THighscore.h"
+#include "highscores/TRecordingsFile.h"
 #include "platform/TNetDeadline.h"
 #include "platform/TReceiveBuffer.h"
 
@@ -35,4 +36,8 @@ class TRecordingUpload {
     // there is nothing to send (no request is made then), no answer or a refusal.
     static std::vector<size_t> Send(const std::vector<TRecordingToSend>& recordings,
                                     const TNetDeadline& connectBy, bool& connected);
+    // Sends the recordings `file` holds that the server has not confirmed, marks those it
+    // confirms and saves the file when any were. `connected` as for Send.
+    static void SendUnconfirmed(TRecordingsFile& file, const TNetDeadline& connectBy,
+                                bool& connected);
 };

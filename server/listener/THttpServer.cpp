@@ -190,8 +190,8 @@ bool THttpServer::Start(const TServerSettings& requested, const TStoreOpener& op
     if (!Impl->Tables->Start(error)) return false;
     Impl->Writer = std::make_unique<TEntryWriter>(std::move(writing), Impl->Tables.get());
     Impl->Replays = std::make_unique<TReplayQueue>(settings.ReplayWorker, settings.ReplayData,
-                                                   settings.ReplayWorkers,
-                                                   settings.ReplayMillis, RECORDINGS_WAIT_MILLIS);
+                                                   settings.ReplayWorkers, settings.ReplayMillis,
+                                                   RECORDINGS_WAIT_MILLIS);
     Impl->Shared->StoreTrouble = [impl = Impl.get()] {
         // The file itself first: while it is not the one opened, nothing else matters.
         const std::string file = impl->Upkeep ? impl->Upkeep->Trouble() : "";
