@@ -4,14 +4,21 @@
 // nonsense costs only the recording it had.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RawClient.h"
 #include "RunningServer.h"
 #include "WaitFor.h"
+#include "highscores/HighscoreGlobals.h"
+#include "highscores/THighscoreList.h"
+#include "highscores/THighscoreServer.h"
 #include "highscores/TRecordingUpload.h"
+#include "highscores/TRecordingsFile.h"
+#include "platform/headless/Headless.h"
 #include "server/log/ServerLog.h"
 #include "server/store/sqlite/TSqliteStore.h"
 
@@ -264,4 +271,74 @@ TEST(Recordings, TheFormIsBounded) {
               200);
     // The list's path takes no recording.
     EXPECT_EQ(Status(Exchange(server.Port(), GameRequest(missing))), 400);
+}
+
+namespace {
+
+// The game's "Online" as the game runs it (NetLoad on the headless back end): each of its
+// waits lets the server's next reply arrive, or passes after a while when none is coming.
+class GameOnline : public testing::Test {
+  protected:
+    void SetUp() override {
+        Headless::Reset();
+        THighscoreList::Init();
+        Saved = HighscoreServer();
+    }
+    void TearDown() override {
+        SetHighscoreServer(Saved);
+        Headless::SetDelayHook(nullptr);
+        Headless::Reset();
+    }
+    std::vector<std::string> Online(RunningServer& server) {
+        SetHighscoreServer({"127.0.0.1", "highscores.example", server.Port(), 3000});
+        uint64_t seen = server.Http().RepliesWritten();
+        Headless::SetDelayHook([&](int32_t) {
+            for (int i = 0; i < 100 && server.Http().RepliesWritten() == seen; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            seen = server.Http().RepliesWritten();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+        testing::internal::CaptureStdout();
+        OnlineHighscores->NetLoad();
+        testing::internal::GetCapturedStdout();
+        Headless::SetDelayHook(nullptr);
+        std::vector<std::string> names;
+        OnlineHighscores->List.ForEach(
+            [&](const THighscore& entry) { names.push_back(entry.Name); });
+        return names;
+    }
+    THighscoreServer Saved;
+};
+
+} // namespace
+
+TEST_F(GameOnline, SendsItsRecordingsFirstSoThatTheNewEntryIsInTheTableItGetsBack) {
+    RunningServer server(ReplaySettings());
+    ASSERT_TRUE(server.Started());
+    const auto entry = GameEntry(5000, "Rudolph", RecentSeconds(), UID1, UID2);
+    const auto old = GameEntry(4000, "Engel", RecentSeconds(), UID1, UID2);
+    LocalHighscores->List.AddLast(entry);
+    LocalHighscores->List.AddLast(old);
+    const std::string recording = "score 5000 1000 1801000";
+    LocalRecordings->Add(*entry, std::vector<uint8_t>(recording.begin(), recording.end()));
+    EXPECT_EQ(Online(server), (std::vector<std::string>{"Rudolph"}));
+    ASSERT_EQ(LocalRecordings->Unconfirmed().size(), 0u);
+    // Confirmed: the next "Online" sends the list alone.
+    const uint64_t before = server.Http().RepliesWritten();
+    EXPECT_EQ(Online(server), (std::vector<std::string>{"Rudolph"}));
+    EXPECT_EQ(server.Http().RepliesWritten(), before + 1);
+}
+
+TEST_F(GameOnline, ARecordingTheServerRefusesStaysUnconfirmedAndTheListGoesAsBefore) {
+    RunningServer server(ReplaySettings());
+    ASSERT_TRUE(server.Started());
+    const auto entry = GameEntry(5000, "Grinch", RecentSeconds(), UID1, UID2);
+    LocalHighscores->List.AddLast(entry);
+    const std::string recording = "score 4999 1000 1801000";
+    LocalRecordings->Add(*entry, std::vector<uint8_t>(recording.begin(), recording.end()));
+    EXPECT_TRUE(Online(server).empty());
+    EXPECT_EQ(LocalRecordings->Unconfirmed().size(), 1u);
+    const std::vector<TStoredEntry> stored = server.Stored();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_FALSE(stored[0].Replayed);
 }
