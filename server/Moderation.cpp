@@ -40,12 +40,11 @@ int ReplayEntry(const TServerSettings& settings, TScoreStore& store, std::ostrea
         return 1;
     }
     std::promise<TReplayAnswer> promise;
-    {
-        // An operator waits longer than a player: the queue's own deadlines, one replay.
-        TReplayQueue queue(settings.ReplayWorker, settings.ReplayData, 1,
-                           settings.ReplayMillis * 10, settings.ReplayMillis * 10);
-        queue.Replay(recording, [&](const TReplayAnswer& answer) { promise.set_value(answer); });
-    }
+    // An operator waits longer than a player: the queue's own deadlines, one replay. The
+    // answer is waited for before the queue ends (which refuses what still waits).
+    TReplayQueue queue(settings.ReplayWorker, settings.ReplayData, 1, settings.ReplayMillis * 10,
+                       settings.ReplayMillis * 10);
+    queue.Replay(recording, [&](const TReplayAnswer& answer) { promise.set_value(answer); });
     const TReplayAnswer answer = promise.get_future().get();
     if (!answer.Ok) {
         out << "entry " << settings.Id << " (" << entry->Score

@@ -141,7 +141,8 @@ for phase in "${PHASES[@]}"; do
         # it) and run as long; their figures go to the summary after the lists'.
         (
             for _ in $(seq 100); do
-                port=$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\) .*/\1/p' "$OUT/replay.log" 2>/dev/null)
+                port=$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\) .*/\1/p' "$OUT/replay.log" \
+                    2>/dev/null || true)
                 [ -z "$port" ] || break
                 sleep 0.1
             done

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@
 #include "RecordedGames.h"
 #include "RunningServer.h"
 #include "highscores/TRecordingUpload.h"
+#include "server/Moderation.h"
 #include "server/log/ServerLog.h"
+#include "server/store/sqlite/TSqliteStore.h"
 
 using namespace RawClient;
 
@@ -169,4 +172,39 @@ TEST(ForgedRecordings, AForgedEntryNeverAppearsAndEachRefusalSaysWhy) {
         EXPECT_EQ(ShownRows(server, entry), 0u);
         for (const TStoredEntry& stored : server.Stored()) EXPECT_FALSE(stored.Replayed);
     }
+}
+
+TEST(ForgedRecordings, TheOperatorSeesWhichEntriesWereReplayedAndReplaysOneAgain) {
+    const TPlayedGame& game = Games()[0];
+    RunningServer server(WorkerSettings());
+    ASSERT_TRUE(server.Started());
+    const auto genuine = EntryOf(game, game.Score);
+    const auto forged =
+        GameEntry(game.Score, "Grinch", RecentSeconds(), game.StartMillis, game.EndMillis);
+    EXPECT_EQ(Confirmations(server, {{genuine, Bytes(game.Bytes)}}), "0\tok\n");
+    ShownRows(server, forged);
+
+    std::string error;
+    const auto store = OpenSqliteStore(server.Path(), error);
+    ASSERT_TRUE(store) << error;
+    TServerSettings settings = WorkerSettings();
+    std::ostringstream out;
+    std::ostringstream errors;
+    settings.Command = "list";
+    ASSERT_EQ(RunModeration(settings, *store, out, errors), 0) << errors.str();
+    const std::string listed = out.str();
+    EXPECT_NE(listed.find("\thidden\treplayed\tname\n"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("\t-\treplayed\tSpieler\n"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("\t-\t-\tGrinch\n"), std::string::npos) << listed;
+
+    settings.Command = "replay";
+    settings.Id = 1;
+    out.str("");
+    EXPECT_EQ(RunModeration(settings, *store, out, errors), 0) << errors.str();
+    EXPECT_EQ(out.str(), "entry 1 replayed to " + std::to_string(game.Score) +
+                             " points (the entry says " + std::to_string(game.Score) +
+                             "), borne out\n");
+    settings.Id = 2;
+    EXPECT_EQ(RunModeration(settings, *store, out, errors), 1);
+    EXPECT_EQ(errors.str(), "glitzerpost-server: entry 2 has no recording\n");
 }
