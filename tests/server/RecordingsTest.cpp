@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,6 +22,7 @@
 #include "platform/headless/Headless.h"
 #include "server/log/ServerLog.h"
 #include "server/store/sqlite/TSqliteStore.h"
+#include <unistd.h>
 
 using namespace RawClient;
 
@@ -279,15 +281,25 @@ namespace {
 // waits lets the server's next reply arrive, or passes after a while when none is coming.
 class GameOnline : public testing::Test {
   protected:
+    // The game saves what the server confirmed into aufzeichnungen.dat in its working
+    // directory: the test's own.
     void SetUp() override {
         Headless::Reset();
         THighscoreList::Init();
         Saved = HighscoreServer();
+        Was = std::filesystem::current_path();
+        char pattern[] = "/tmp/glitzerpost-online-XXXXXX";
+        ASSERT_TRUE(mkdtemp(pattern));
+        Scratch = pattern;
+        std::filesystem::current_path(Scratch);
     }
     void TearDown() override {
         SetHighscoreServer(Saved);
         Headless::SetDelayHook(nullptr);
         Headless::Reset();
+        std::filesystem::current_path(Was);
+        std::error_code ignored;
+        std::filesystem::remove_all(Scratch, ignored);
     }
     std::vector<std::string> Online(RunningServer& server) {
         SetHighscoreServer({"127.0.0.1", "highscores.example", server.Port(), 3000});
@@ -308,6 +320,8 @@ class GameOnline : public testing::Test {
         return names;
     }
     THighscoreServer Saved;
+    std::filesystem::path Was;
+    std::filesystem::path Scratch;
 };
 
 } // namespace
@@ -323,6 +337,11 @@ TEST_F(GameOnline, SendsItsRecordingsFirstSoThatTheNewEntryIsInTheTableItGetsBac
     LocalRecordings->Add(*entry, std::vector<uint8_t>(recording.begin(), recording.end()));
     EXPECT_EQ(Online(server), (std::vector<std::string>{"Rudolph"}));
     ASSERT_EQ(LocalRecordings->Unconfirmed().size(), 0u);
+    // Kept so: the file says so too.
+    TRecordingsFile file;
+    file.Load();
+    ASSERT_EQ(file.Records.size(), 1u);
+    EXPECT_TRUE(file.Records[0].Confirmed);
     // Confirmed: the next "Online" sends the list alone.
     const uint64_t before = server.Http().RepliesWritten();
     EXPECT_EQ(Online(server), (std::vector<std::string>{"Rudolph"}));
