@@ -36,8 +36,19 @@ TEST(ServerSettings, TakesWhatIsGiven) {
                     s.Database == "glitzerpost-scores.sqlite" && s.Threads >= 1 &&
                     s.RateLimit == 30 && s.TrustedProxy.empty() && s.Command.empty() &&
                     s.WebGame.empty() && s.MaxPerAddress == 32 && s.HeaderMillis == 5000 &&
-                    s.DatabaseMillis == 2000 && !s.LogRefusalsOnly;
+                    s.DatabaseMillis == 2000 && !s.LogRefusalsOnly && !s.ShowUnreplayed &&
+                    s.ReplayWorker.empty() && s.ReplayData.empty() && s.ReplayWorkers == 2;
          }},
+        {"the replays",
+         {"--show-unreplayed", "--replay-worker", "/opt/gp/glitzerpost-replay", "--replay-data",
+          "/opt/gp/share", "--replay-workers", "6"},
+         [](const TServerSettings& s) {
+             return s.ShowUnreplayed && s.ReplayWorker == "/opt/gp/glitzerpost-replay" &&
+                    s.ReplayData == "/opt/gp/share" && s.ReplayWorkers == 6;
+         }},
+        {"replay with a number",
+         {"replay", "17"},
+         [](const TServerSettings& s) { return s.Command == "replay" && s.Id == 17; }},
         {"an address and port",
          {"--listen", "0.0.0.0:80"},
          [](const TServerSettings& s) { return s.Address == "0.0.0.0" && s.Port == 80; }},
@@ -110,6 +121,10 @@ TEST(ServerSettings, RefusesWhatMakesNoSenseWithOneLine) {
         {"an empty game folder", {"--web-game", ""}, "--web-game"},
         {"a game folder missing", {"--web-game"}, "--web-game"},
         {"hide without a number", {"hide"}, "hide"},
+        {"replay without a number", {"replay"}, "replay"},
+        {"no replay workers", {"--replay-workers", "0"}, "--replay-workers"},
+        {"an empty replay worker", {"--replay-worker", ""}, "--replay-worker"},
+        {"an empty replay folder", {"--replay-data", ""}, "--replay-data"},
         {"unhide with a word", {"unhide", "all"}, "unhide"},
         {"two commands", {"list", "hide", "3"}, "list"},
         {"a stray word", {"serve"}, "serve"},
