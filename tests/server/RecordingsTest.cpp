@@ -6,13 +6,13 @@
 
 #include <chrono>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "RawClient.h"
 #include "RunningServer.h"
+#include "TCapturedLog.h"
 #include "WaitFor.h"
 #include "highscores/HighscoreGlobals.h"
 #include "highscores/THighscoreList.h"
@@ -20,35 +20,12 @@
 #include "highscores/TRecordingUpload.h"
 #include "highscores/TRecordingsFile.h"
 #include "platform/headless/Headless.h"
-#include "server/log/ServerLog.h"
 #include "server/store/sqlite/TSqliteStore.h"
 #include <unistd.h>
 
 using namespace RawClient;
 
 namespace {
-
-// The server's log lines while it lives.
-class TCapturedLog {
-  public:
-    TCapturedLog() {
-        SetLogSink([this](const std::string& line) {
-            const std::lock_guard<std::mutex> hold(Lock);
-            Lines.push_back(line);
-        });
-    }
-    ~TCapturedLog() { SetLogSink({}); }
-    std::string All() {
-        const std::lock_guard<std::mutex> hold(Lock);
-        std::string all;
-        for (const std::string& line : Lines) all += line + "\n";
-        return all;
-    }
-
-  private:
-    std::mutex Lock;
-    std::vector<std::string> Lines;
-};
 
 TServerSettings ReplaySettings() {
     TServerSettings settings = RunningServer::TestSettings();
@@ -57,12 +34,6 @@ TServerSettings ReplaySettings() {
     settings.ReplayWorkers = 1;
     settings.ReplayMillis = 500;
     return settings;
-}
-
-std::string RecordingsRequest(const std::string& body) {
-    std::string request = GameRequest(body);
-    request.replace(request.find("/xmq/highscore.php"), 18, "/xmq/aufzeichnungen.php");
-    return request;
 }
 
 // The recordings request the game makes for these, and the reply's body after the banner;

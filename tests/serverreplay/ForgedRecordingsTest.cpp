@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,33 +13,14 @@
 #include "RawClient.h"
 #include "RecordedGames.h"
 #include "RunningServer.h"
+#include "TCapturedLog.h"
 #include "highscores/TRecordingUpload.h"
 #include "server/Moderation.h"
-#include "server/log/ServerLog.h"
 #include "server/store/sqlite/TSqliteStore.h"
 
 using namespace RawClient;
 
 namespace {
-
-class TCapturedLog {
-  public:
-    TCapturedLog() {
-        SetLogSink([this](const std::string& line) {
-            const std::lock_guard<std::mutex> hold(Lock);
-            Lines += line + "\n";
-        });
-    }
-    ~TCapturedLog() { SetLogSink({}); }
-    std::string All() {
-        const std::lock_guard<std::mutex> hold(Lock);
-        return Lines;
-    }
-
-  private:
-    std::mutex Lock;
-    std::string Lines;
-};
 
 std::string Bytes(const std::vector<uint8_t>& bytes) {
     return std::string(bytes.begin(), bytes.end());
@@ -74,12 +54,6 @@ TServerSettings WorkerSettings() {
     settings.ReplayData = GAME_DATA;
     settings.ReplayWorkers = 2;
     return settings;
-}
-
-std::string RecordingsRequest(const std::string& body) {
-    std::string request = GameRequest(body);
-    request.replace(request.find("/xmq/highscore.php"), 18, "/xmq/aufzeichnungen.php");
-    return request;
 }
 
 std::string Confirmations(RunningServer& server, const std::vector<TRecordingToSend>& sends) {
