@@ -39,6 +39,9 @@ bool PostHighscoreForm(const std::string& path, const std::string& body,
     const int32_t deadline = ClockAdd(MilliSecs(), HIGHSCORE_REPLY_MILLIS);
     bool finished = false;
     do {
+        // A body larger than the system takes at once (ten recordings can be) goes on while
+        // the answer is waited for; the list's is out whole by now, and this sends nothing.
+        while (stream.SendMsg() != 0) continue;
         // Only the first data to arrive is read; what follows it is not waited for.
         if (stream.RecvAvail() != 0) {
             stream.RecvMsg();

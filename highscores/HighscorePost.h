@@ -1,8 +1,9 @@
 #pragma once
 // One POST of a form to the highscore server (HighscoreServer()), the way the online exchange
 // talks to it: resolving and connecting by a deadline on the machine's clock, the request sent
-// whole, then a wait of at most HIGHSCORE_REPLY_MILLIS on the game's clock for the first data
-// to arrive, which alone is read.
+// as far as the system takes it at once, then a wait of at most HIGHSCORE_REPLY_MILLIS on the
+// game's clock for the first data to arrive, which alone is read; what the system did not take
+// at once is sent on during that wait.
 #include <functional>
 #include <string>
 

@@ -332,3 +332,22 @@ TEST_F(GameOnline, ARecordingTheServerRefusesStaysUnconfirmedAndTheListGoesAsBef
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_FALSE(stored[0].Replayed);
 }
+
+// The game's ten recordings of long games in one request, within what the server reads.
+TEST_F(GameOnline, TenLongRecordingsAreConfirmedInOneOnline) {
+    RunningServer server(ReplaySettings());
+    ASSERT_TRUE(server.Started());
+    std::vector<std::string> expected;
+    for (int i = 0; i < 10; ++i) {
+        const std::string name = "Elf " + std::to_string(i);
+        const auto entry = GameEntry(5000 - i, name, RecentSeconds(), UID1, UID2);
+        LocalHighscores->List.AddLast(entry);
+        // The stand-in reads words: the spaces make it as long as an hour's game.
+        const std::string recording =
+            "score " + std::to_string(5000 - i) + " 1000 1801000" + std::string(40000, ' ');
+        LocalRecordings->Add(*entry, std::vector<uint8_t>(recording.begin(), recording.end()));
+        expected.push_back(name);
+    }
+    EXPECT_EQ(Online(server), expected);
+    EXPECT_TRUE(LocalRecordings->Unconfirmed().empty());
+}
