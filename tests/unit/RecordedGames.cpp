@@ -70,7 +70,10 @@ TPlayedGame PlayRecordedGame(const TGamePlan& plan) {
         const int clicks = player.Clicks;
         player.Act(next);
         if (player.Clicks == clicks && int(random() % 1000) < plan.WildPressesPerMille) {
-            Press(int(random() % 800), int(random() % 600));
+            // One after the other: the order of a call's arguments is the compiler's.
+            const int x = int(random() % 800);
+            const int y = int(random() % 600);
+            Press(x, y);
         }
         return true;
     });

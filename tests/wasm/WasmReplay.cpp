@@ -16,11 +16,10 @@ int main(int argc, char** argv) {
         for (int n = 0, games = std::stoi(argv[2]); n < games; ++n) {
             const TGamePlan plan = VariedPlan(n);
             const TPlayedGame game = PlayRecordedGame(plan);
-            const std::string answer =
-                plan.Practice ? "refused not a scored game"
-                              : "ok " + std::to_string(game.Score) + " " +
-                                    std::to_string(game.StartMillis) + " " +
-                                    std::to_string(game.EndMillis);
+            const std::string answer = plan.Practice ? "refused not a scored game"
+                                                     : "ok " + std::to_string(game.Score) + " " +
+                                                           std::to_string(game.StartMillis) + " " +
+                                                           std::to_string(game.EndMillis);
             std::printf("%s\t%s\n", EncodeBase64(game.Bytes).c_str(), answer.c_str());
         }
         return 0;
