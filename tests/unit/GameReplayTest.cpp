@@ -62,6 +62,23 @@ TEST(GameReplay, EveryRecordedGameReplaysToItsScoreAndClocks) {
     EXPECT_GT(presses, size_t(GAMES) * 20) << "the players pressed";
 }
 
+// The game draws what the replay does not (and keeps no smoke for it): the world is the same.
+TEST(GameReplay, AGameRecordedWhileDrawnReplaysWithNothingDrawn) {
+    ScratchDirectory scratch;
+    for (int n = 0; n < 6; ++n) {
+        SCOPED_TRACE(testing::Message() << "game " << n);
+        TGamePlan plan = VariedPlan(n);
+        plan.Drawn = true;
+        const TPlayedGame game = PlayRecordedGame(plan);
+        ASSERT_TRUE(game.Ended);
+        const TReplayResult result = TGameReplay::Play(game.Bytes);
+        ASSERT_TRUE(result.Ok) << result.Reason;
+        EXPECT_EQ(result.Score, game.Score);
+        EXPECT_EQ(result.EndMillis, plan.Practice ? result.EndMillis : game.EndMillis);
+        EXPECT_EQ(TGameRecorder::LastEnded(), game.Recording);
+    }
+}
+
 TEST(GameReplay, RefusesWhatWasChangedOrIsOutOfBounds) {
     ScratchDirectory scratch;
     const TPlayedGame game = ScoredGame();

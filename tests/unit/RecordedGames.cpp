@@ -29,10 +29,11 @@ TPlayedGame PlayRecordedGame(const TGamePlan& plan) {
     std::mt19937 random(plan.Seed);
     ScriptedPlayer player(plan.MissEvery);
     Headless::Reset(plan.StartMillis);
-    Headless::SetQuiet(true);
+    Headless::SetQuiet(!plan.Drawn);
     bool started = false;
     int inGame = 0;
     int sixty = 0;
+    bool lateBefore = false;
     int afterEnd = 0;
     Headless::SetFrameScript([&](int presented) {
         if (presented >= MAX_FRAMES) return false;
@@ -50,7 +51,11 @@ TPlayedGame PlayRecordedGame(const TGamePlan& plan) {
         // The next frame's length, as the clock of the plan goes.
         int32_t next = 10;
         if (plan.Clock == TFrameClock::Jitter) {
-            next = 9 + int32_t(random() % 3);
+            // A millisecond clock read just after the 10 ms tick: now and then a frame is read
+            // a millisecond late, and the next one is on the grid again.
+            next = lateBefore ? 9 : 10;
+            lateBefore = !lateBefore && random() % 100 < 8;
+            if (lateBefore) next += 1;
         } else if (plan.Clock == TFrameClock::SixtyHertz) {
             next = (++sixty % 3 == 0) ? 16 : 17;
         }

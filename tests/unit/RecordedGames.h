@@ -19,6 +19,7 @@ struct TGamePlan {
     int PracticeFrames = 3000;   // frames of a practice game before Escape
     TFrameClock Clock = TFrameClock::Steady;
     const char* Name = nullptr; // typed at the name entry after a scored game, with Enter
+    bool Drawn = false;         // drawn as the game draws (else quiet, as a replay runs)
 };
 
 struct TPlayedGame {
