@@ -79,6 +79,24 @@ TEST(GameReplay, AGameRecordedWhileDrawnReplaysWithNothingDrawn) {
     }
 }
 
+// A real clock ticks on while a frame runs; whatever a frame reads of it after its start (the
+// slides, the game's start and end) is the frame's own clock, which the recording holds.
+TEST(GameReplay, AClockThatTicksWithinFramesReplaysToTheSameClocks) {
+    ScratchDirectory scratch;
+    for (int n = 0; n < 3; ++n) {
+        SCOPED_TRACE(testing::Message() << "game " << n);
+        TGamePlan plan = VariedPlan(n);
+        plan.ClockTicksInFrames = true;
+        const TPlayedGame game = PlayRecordedGame(plan);
+        ASSERT_TRUE(game.Ended);
+        const TReplayResult result = TGameReplay::Play(game.Bytes);
+        ASSERT_TRUE(result.Ok) << result.Reason;
+        EXPECT_EQ(result.Score, game.Score);
+        EXPECT_EQ(result.StartMillis, game.StartMillis);
+        EXPECT_EQ(result.EndMillis, game.EndMillis);
+    }
+}
+
 TEST(GameReplay, RefusesWhatWasChangedOrIsOutOfBounds) {
     ScratchDirectory scratch;
     const TPlayedGame game = ScoredGame();

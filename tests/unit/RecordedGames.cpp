@@ -1,6 +1,8 @@
 #include "RecordedGames.h"
 
+#include <cstdio>
 #include <random>
+#include <string>
 
 #include "ScriptedPlayer.h"
 #include "field/WorldState.h"
@@ -8,6 +10,7 @@
 #include "platform/Events.h"
 #include "platform/KeyCodes.h"
 #include "platform/headless/Headless.h"
+#include "replay/Base64.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Startup.h"
 #include "shell/TGame.h"
@@ -16,6 +19,12 @@
 namespace {
 constexpr int START_FRAME = 160; // the menu is fully shown from frame 151
 constexpr int MAX_FRAMES = 400000;
+
+// The event that moves the clock on within a frame: one the input does not read.
+TEvent* TickOnRepeat(int id, TEvent* event, void* /*context*/) {
+    if (id == EVENT_KEYREPEAT) Headless::AdvanceClock(1);
+    return event;
+}
 
 void Press(int x, int y) {
     Headless::QueueMouseMove(x, y);
@@ -37,6 +46,12 @@ TPlayedGame PlayRecordedGame(const TGamePlan& plan) {
     int afterEnd = 0;
     Headless::SetFrameScript([&](int presented) {
         if (presented >= MAX_FRAMES) return false;
+        if (plan.ClockTicksInFrames) {
+            if (presented == 1) AddEventHook(&TickOnRepeat, nullptr, 0);
+            TEvent repeat;
+            repeat.id = EVENT_KEYREPEAT;
+            Headless::QueueEvent(repeat);
+        }
         if (started && !TGameRecorder::Recording()) {
             played.Ended = true;
             if (!plan.Name) return false;
@@ -108,4 +123,16 @@ TGamePlan VariedPlan(int n) {
     plan.PracticeFrames = 1500 + (n % 7) * 500;
     plan.Clock = TFrameClock(n % 3);
     return plan;
+}
+
+void PrintVariedGames(int count) {
+    for (int n = 0; n < count; ++n) {
+        const TGamePlan plan = VariedPlan(n);
+        const TPlayedGame game = PlayRecordedGame(plan);
+        const std::string answer = plan.Practice ? "refused not a scored game"
+                                                 : "ok " + std::to_string(game.Score) + " " +
+                                                       std::to_string(game.StartMillis) + " " +
+                                                       std::to_string(game.EndMillis);
+        std::printf("%s\t%s\n", EncodeBase64(game.Bytes).c_str(), answer.c_str());
+    }
 }

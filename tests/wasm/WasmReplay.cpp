@@ -7,21 +7,12 @@
 #include <string>
 
 #include "RecordedGames.h"
-#include "replay/Base64.h"
 #include "replay/ReplayWorker.h"
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 2 ? argv[1] : "";
     if (mode == "make") {
-        for (int n = 0, games = std::stoi(argv[2]); n < games; ++n) {
-            const TGamePlan plan = VariedPlan(n);
-            const TPlayedGame game = PlayRecordedGame(plan);
-            const std::string answer = plan.Practice ? "refused not a scored game"
-                                                     : "ok " + std::to_string(game.Score) + " " +
-                                                           std::to_string(game.StartMillis) + " " +
-                                                           std::to_string(game.EndMillis);
-            std::printf("%s\t%s\n", EncodeBase64(game.Bytes).c_str(), answer.c_str());
-        }
+        PrintVariedGames(std::stoi(argv[2]));
         return 0;
     }
     if (mode == "answer") {
