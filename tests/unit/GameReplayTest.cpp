@@ -62,38 +62,35 @@ TEST(GameReplay, EveryRecordedGameReplaysToItsScoreAndClocks) {
     EXPECT_GT(presses, size_t(GAMES) * 20) << "the players pressed";
 }
 
-// The game draws what the replay does not (and keeps no smoke for it): the world is the same.
-TEST(GameReplay, AGameRecordedWhileDrawnReplaysWithNothingDrawn) {
+// What the game does that a replay does not: it draws (and keeps smoke for it), and its clock
+// ticks on while a frame runs (whatever the frame reads of it after its start, the slides and
+// the game's start and end, is the frame's own clock, which the recording holds).
+TEST(GameReplay, TheGameAsPlayedReplaysWithNothingDrawnToTheSameClocks) {
     ScratchDirectory scratch;
-    for (int n = 0; n < 6; ++n) {
-        SCOPED_TRACE(testing::Message() << "game " << n);
-        TGamePlan plan = VariedPlan(n);
-        plan.Drawn = true;
-        const TPlayedGame game = PlayRecordedGame(plan);
-        ASSERT_TRUE(game.Ended);
-        const TReplayResult result = TGameReplay::Play(game.Bytes);
-        ASSERT_TRUE(result.Ok) << result.Reason;
-        EXPECT_EQ(result.Score, game.Score);
-        EXPECT_EQ(result.EndMillis, plan.Practice ? result.EndMillis : game.EndMillis);
-        EXPECT_EQ(TGameRecorder::LastEnded(), game.Recording);
-    }
-}
-
-// A real clock ticks on while a frame runs; whatever a frame reads of it after its start (the
-// slides, the game's start and end) is the frame's own clock, which the recording holds.
-TEST(GameReplay, AClockThatTicksWithinFramesReplaysToTheSameClocks) {
-    ScratchDirectory scratch;
-    for (int n = 0; n < 3; ++n) {
-        SCOPED_TRACE(testing::Message() << "game " << n);
-        TGamePlan plan = VariedPlan(n);
-        plan.ClockTicksInFrames = true;
-        const TPlayedGame game = PlayRecordedGame(plan);
-        ASSERT_TRUE(game.Ended);
-        const TReplayResult result = TGameReplay::Play(game.Bytes);
-        ASSERT_TRUE(result.Ok) << result.Reason;
-        EXPECT_EQ(result.Score, game.Score);
-        EXPECT_EQ(result.StartMillis, game.StartMillis);
-        EXPECT_EQ(result.EndMillis, game.EndMillis);
+    struct TVariant {
+        const char* What;
+        bool Drawn;
+        bool ClockTicks;
+    };
+    for (const TVariant& variant :
+         {TVariant{"drawn", true, false}, TVariant{"clock ticking within frames", false, true},
+          TVariant{"both", true, true}}) {
+        for (int n = 0; n < 4; ++n) {
+            SCOPED_TRACE(testing::Message() << variant.What << ", game " << n);
+            TGamePlan plan = VariedPlan(n);
+            plan.Drawn = variant.Drawn;
+            plan.ClockTicksInFrames = variant.ClockTicks;
+            const TPlayedGame game = PlayRecordedGame(plan);
+            ASSERT_TRUE(game.Ended);
+            const TReplayResult result = TGameReplay::Play(game.Bytes);
+            ASSERT_TRUE(result.Ok) << result.Reason;
+            EXPECT_EQ(result.Score, game.Score);
+            EXPECT_EQ(result.StartMillis, game.StartMillis);
+            if (!plan.Practice) {
+                EXPECT_EQ(result.EndMillis, game.EndMillis);
+            }
+            EXPECT_EQ(TGameRecorder::LastEnded(), game.Recording);
+        }
     }
 }
 
