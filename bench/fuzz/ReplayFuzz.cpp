@@ -4,7 +4,7 @@
 // header, so the fuzzer reaches the decoder and the replay, not only the header's check. An
 // answer must hold its promises: a refusal gives a reason; a game replayed to its end was
 // recorded again by the replay frame for frame, and encodes to a recording that replays the
-// same. Run from the source folder (the game's pictures).
+// same. Run where the game's pictures are (run_replay_fuzz.sh links them in).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 #!/bin/bash
-# Fuzzes the replay of recordings (bench/fuzz/ReplayFuzz.cpp) with libFuzzer under
+# Fuzzes the replay of recordings (bench/fuzz/ReplayFuzz.cpp), in build-fuzz/replay/work, with libFuzzer under
 # AddressSanitizer and UndefinedBehaviorSanitizer. Outside the test run: it takes minutes.
 #
 #   bash bench/fuzz/run_replay_fuzz.sh [seconds]     (default 300)
@@ -24,9 +24,18 @@ if [[ -x build/tests/make_recordings ]]; then
     while IFS=$'\t' read -r recording _; do
         { printf '\x01'; printf '%s' "$recording" | base64 -d | tail -c +6; } >"$OUT/seeds/game$n"
         n=$((n + 1))
-    done < <(build/tests/make_recordings 6)
+    done < <(mkdir -p "$OUT/work" && cd "$OUT/work" && ln -sfn ../../../grafiken grafiken &&
+        ../../../build/tests/make_recordings 6)
 fi
 printf '\x00\x01\x00\x00\x00\x00' >"$OUT/seeds/header"
 
-"$OUT/replay_fuzz" -max_total_time="$SECONDS_TO_RUN" -max_len=16384 -timeout=10 \
-    -rss_limit_mb=2048 -artifact_prefix="$OUT/" -print_final_stats=1 "$OUT/corpus" "$OUT/seeds"
+# The replays run where the game's files are linked in: what a replayed game writes (the
+# colour help's switch) stays there.
+ROOT=$PWD
+mkdir -p "$OUT/work"
+ln -sfn "$ROOT/grafiken" "$OUT/work/grafiken"
+ln -sfn "$ROOT/sound" "$OUT/work/sound"
+cd "$OUT/work"
+./../replay_fuzz -max_total_time="$SECONDS_TO_RUN" -max_len=16384 -timeout=10 \
+    -rss_limit_mb=2048 -artifact_prefix="$ROOT/$OUT/" -print_final_stats=1 \
+    "$ROOT/$OUT/corpus" "$ROOT/$OUT/seeds"

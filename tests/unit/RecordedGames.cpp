@@ -87,6 +87,10 @@ TPlayedGame PlayRecordedGame(const TGamePlan& plan) {
             Headless::QueueKeyUp(KEY_ESCAPE);
             return true;
         }
+        if (inGame == plan.ColourHelpPressAt) {
+            Press(148, 20);
+            return true;
+        }
         const int clicks = player.Clicks;
         player.Act(next);
         if (player.Clicks == clicks && int(random() % 1000) < plan.WildPressesPerMille) {
@@ -122,6 +126,8 @@ TGamePlan VariedPlan(int n) {
     plan.WildPressesPerMille = (n % 3) * 40;
     plan.PracticeFrames = 1500 + (n % 7) * 500;
     plan.Clock = TFrameClock(n % 3);
+    // Now and then the player turns the colour help on or off during the game (which saves it).
+    plan.ColourHelpPressAt = n % 6 == 5 ? 400 : 0;
     return plan;
 }
 

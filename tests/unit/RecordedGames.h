@@ -23,6 +23,7 @@ struct TGamePlan {
     // The clock moves on by a millisecond while each frame takes its events, after the frame's
     // sample: a real clock may tick while a frame runs.
     bool ClockTicksInFrames = false;
+    int ColourHelpPressAt = 0; // a press on the colour help's switch in this frame of the game
 };
 
 struct TPlayedGame {

@@ -21,8 +21,15 @@ cmake --preset wasm-replay >"$scratch/build.log" 2>&1 &&
     { cat "$scratch/build.log" >&2; exit 1; }
 wasm=build-wasm-replay/wasm_replay.js
 
-node "$wasm" make "$games" >"$scratch/wasm.tsv"
-"$make_recordings" "$games" >"$scratch/desktop.tsv"
+# Each build plays in a folder of its own where the game's files are linked in (a game that
+# turns the colour help on saves it there).
+for build in wasm desktop; do
+    mkdir "$scratch/$build"
+    ln -s "$source_dir/grafiken" "$scratch/$build/grafiken"
+    ln -s "$source_dir/sound" "$scratch/$build/sound"
+done
+(cd "$scratch/wasm" && node "$source_dir/$wasm" make "$games") >"$scratch/wasm.tsv"
+(cd "$scratch/desktop" && "$make_recordings" "$games") >"$scratch/desktop.tsv"
 [[ $(wc -l <"$scratch/wasm.tsv") -eq $games ]] || { echo "the WebAssembly build made too few games" >&2; exit 1; }
 if ! cmp -s "$scratch/wasm.tsv" "$scratch/desktop.tsv"; then
     echo "the builds recorded different games:" >&2
@@ -37,7 +44,8 @@ diff -u "$scratch/expected" "$scratch/desktop_answers" >&2 ||
     { echo "the desktop worker replayed the browser build's games differently" >&2; exit 1; }
 
 cut -f 1 "$scratch/desktop.tsv" >"$scratch/desktop_requests"
-node "$wasm" answer "$scratch/desktop_requests" >"$scratch/wasm_answers"
+(cd "$scratch/wasm" && node "$source_dir/$wasm" answer "$scratch/desktop_requests") \
+    >"$scratch/wasm_answers"
 diff -u "$scratch/expected" "$scratch/wasm_answers" >&2 ||
     { echo "the WebAssembly replay replayed the desktop's games differently" >&2; exit 1; }
 echo "$games games: the same recordings on both builds, replayed to the same scores on both"
