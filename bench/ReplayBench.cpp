@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "RecordedGames.h"
+#include "highscores/THighscoreList.h"
 #include "highscores/TRecordingsFile.h"
 #include "replay/TGameReplay.h"
 
@@ -93,12 +94,14 @@ void BM_RecordingSizes(benchmark::State& state) {
     std::filesystem::create_directories(scratch);
     std::filesystem::current_path(scratch);
     TRecordingsFile file;
+    THighscoreList list;
     for (int place = 0; place < 10; ++place) {
         auto entry = THighscore::Create(typical.Score - place, "Spielerin " + std::to_string(place),
                                         1765800000, place, place + 1, 0);
         file.Add(*entry, typical.Bytes);
+        list.List.AddLast(entry);
     }
-    file.Save();
+    file.Save(list);
     const auto fileBytes = std::filesystem::file_size(TRecordingsFile::FILE_NAME);
     std::filesystem::current_path(origin);
     std::filesystem::remove_all(scratch);

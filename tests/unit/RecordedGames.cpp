@@ -26,7 +26,12 @@ TEvent* TickOnRepeat(int id, TEvent* event, void* /*context*/) {
     return event;
 }
 
-void Press(int x, int y) {
+void Press(int x, int y, bool finger = false) {
+    if (finger) {
+        Headless::QueueTouchDown(0, x, y);
+        Headless::QueueTouchUp(0, x, y);
+        return;
+    }
     Headless::QueueMouseMove(x, y);
     Headless::QueueMouseDown(MOUSE_LEFT);
     Headless::QueueMouseUp(MOUSE_LEFT);
@@ -37,6 +42,7 @@ TPlayedGame PlayRecordedGame(const TGamePlan& plan) {
     TPlayedGame played;
     std::mt19937 random(plan.Seed);
     ScriptedPlayer player(plan.MissEvery);
+    player.Finger = plan.Fingers;
     Headless::Reset(plan.StartMillis);
     Headless::SetQuiet(!plan.Drawn);
     bool started = false;
@@ -97,7 +103,7 @@ TPlayedGame PlayRecordedGame(const TGamePlan& plan) {
             // One after the other: the order of a call's arguments is the compiler's.
             const int x = int(random() % 800);
             const int y = int(random() % 600);
-            Press(x, y);
+            Press(x, y, plan.Fingers);
         }
         return true;
     });
@@ -128,6 +134,8 @@ TGamePlan VariedPlan(int n) {
     plan.Clock = TFrameClock(n % 3);
     // Now and then the player turns the colour help on or off during the game (which saves it).
     plan.ColourHelpPressAt = n % 6 == 5 ? 400 : 0;
+    // And some play with a finger, whose taps count near a sled too.
+    plan.Fingers = n % 7 == 6;
     return plan;
 }
 

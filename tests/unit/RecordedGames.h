@@ -24,6 +24,7 @@ struct TGamePlan {
     // sample: a real clock may tick while a frame runs.
     bool ClockTicksInFrames = false;
     int ColourHelpPressAt = 0; // a press on the colour help's switch in this frame of the game
+    bool Fingers = false;      // the player taps with its first finger
 };
 
 struct TPlayedGame {
