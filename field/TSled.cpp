@@ -1,5 +1,6 @@
 #include "field/TSled.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "audio/TMusic.h"
@@ -29,6 +30,11 @@ constexpr double EMPTY_ACCELERATION = double(0.00005f); // px/ms per ms, once th
 double Sign(double value) {
     return value < 0 ? -1 : 1;
 }
+
+// A finger's press of this frame counts for the loaded sled it lands nearest to within its
+// margin; the sleds' Draw find it, Control releases its gift once all have moved.
+TSled* Touched = nullptr;
+double TouchedDistance = 0;
 
 } // namespace
 
@@ -77,8 +83,25 @@ TSled& TSled::Launch(int track) {
 }
 
 int TSled::Control() {
+    Touched = nullptr;
     SledList->ForEach([](TSled& sled) { sled.Draw(); });
+    if (Touched) Touched->Release();
     return 0;
+}
+
+double TSled::DistanceTo(int pointX, int pointY) const {
+    const int top = TrackTop(Track);
+    const double dx = pointX < x ? x - pointX : std::max(0.0, pointX - (x + SLED_WIDTH));
+    const double dy = std::max({0, top - pointY, pointY - (top + SLED_HEIGHT)});
+    // Not std::hypot: the library's may round otherwise on another build, and a replay of a
+    // finger's tap must judge it as the game did. Products, a sum and sqrt round exactly.
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+void TSled::Release() {
+    Gift->Sled = nullptr;
+    Gift = nullptr;
+    TMusic::Drop();
 }
 
 int TSled::Draw() {
@@ -101,12 +124,18 @@ int TSled::Draw() {
     const int mouseX = UserInput->MouseX();
     const int mouseY = UserInput->MouseY();
     const int top = TrackTop(Track);
-    if (UserInput->MouseHit(MOUSE_LEFT) && Gift && mouseX >= x && mouseX < x + SLED_WIDTH &&
-        mouseY >= top && mouseY < top + SLED_HEIGHT) {
-        // The click is not consumed, but tracks lie further apart than a sled is tall.
-        Gift->Sled = nullptr;
-        Gift = nullptr;
-        TMusic::Drop();
+    if (UserInput->MouseHit(MOUSE_LEFT) && Gift) {
+        if (UserInput->PressKind() == POINTER_TOUCH) {
+            const double distance = DistanceTo(mouseX, mouseY);
+            if (distance <= UserInput->PressMargin() && (!Touched || distance < TouchedDistance)) {
+                Touched = this;
+                TouchedDistance = distance;
+            }
+        } else if (mouseX >= x && mouseX < x + SLED_WIDTH && mouseY >= top &&
+                   mouseY < top + SLED_HEIGHT) {
+            // The click is not consumed, but tracks lie further apart than a sled is tall.
+            Release();
+        }
     }
 
     if (ClockReached(CurrentMillis, FrameTime)) {

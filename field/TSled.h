@@ -1,6 +1,7 @@
 #pragma once
-// A sled crossing the sky on one of five tracks with a gift hanging on it. A click on it
-// releases the gift; an empty sled speeds up and leaves, a loaded one takes its gift away.
+// A sled crossing the sky on one of five tracks with a gift hanging on it. A click on it, or
+// a finger's tap near it, releases the gift; an empty sled speeds up and leaves, a loaded one
+// takes its gift away.
 #include <cstdint>
 
 class TGift;
@@ -19,6 +20,10 @@ class TSled {
     // Moves, animates and draws the sled; releases its gift on a click and leaves the sky
     // beyond either edge.
     int Draw();
+    // How far a point of the picture lies from the sled's rectangle (0 on it).
+    double DistanceTo(int pointX, int pointY) const;
+    // Lets the gift fall.
+    void Release();
 
     int Frame = 0;         // cell of the sled picture, 0 to 5
     int32_t FrameTime = 0; // clock time at which the next cell is due

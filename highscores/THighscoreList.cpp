@@ -15,6 +15,7 @@
 #include "platform/StandardOutput.h"
 #include "platform/TNetDeadline.h"
 #include "platform/TReadStream.h"
+#include "platform/TSaveLock.h"
 #include "platform/TWriteStream.h"
 #include "platform/Utf8.h"
 
@@ -110,6 +111,35 @@ void WriteRecord(TWriteStream& stream, const THighscore& entry) {
     stream.WriteInt(entry.Checksum);
 }
 
+// The best ten records of "highscore.dat" that pass their check, appended to list in file
+// order. Only those ten are held while reading, so a file of any length reads in the same
+// little memory; a file that ends inside a record gives the whole records before it.
+void ReadStoredBest(TList<THighscore>& list) {
+    TReadStream stream;
+    if (!stream.Open(HIGHSCORE_FILE)) return;
+    TBestRecords best;
+    THighscore record;
+    std::string bytes;
+    while (ReadRecord(stream, record, bytes)) {
+        if (record.Check()) best.Offer(record);
+    }
+    stream.Close();
+    best.AppendTo(list);
+}
+
+// Removes every entry after the tenth.
+void KeepBestPlaces(TList<THighscore>& list) {
+    int place = 0;
+    list.ForEach([&](THighscore& entry) {
+        if (++place > HIGHSCORE_PLACES) list.Remove(&entry);
+    });
+}
+
+bool SameEntry(const THighscore& a, const THighscore& b) {
+    return a.Name == b.Name && a.Score == b.Score && a.Timestamp == b.Timestamp &&
+           a.UID1 == b.UID1 && a.UID2 == b.UID2 && a.Checksum == b.Checksum;
+}
+
 } // namespace
 
 int THighscoreList::Init() {
@@ -140,19 +170,36 @@ int THighscoreList::Record(int32_t score) const {
 
 int THighscoreList::Load() {
     List.Clear();
-    TReadStream stream;
-    if (!stream.Open(HIGHSCORE_FILE)) return 0;
-    // Only the best ten are kept while reading, so a file of any length loads in the same
-    // little memory. A file that ends inside a record keeps the whole records before it.
-    TBestRecords best;
-    THighscore record;
-    std::string bytes;
-    while (ReadRecord(stream, record, bytes)) {
-        if (record.Check()) best.Offer(record);
-    }
-    stream.Close();
-    best.AppendTo(List);
+    ReadStoredBest(List);
     Sort();
+    return 0;
+}
+
+int THighscoreList::Merge() {
+    TList<THighscore> stored;
+    ReadStoredBest(stored);
+    std::vector<std::shared_ptr<THighscore>> added;
+    stored.ForEach([&](const THighscore& entry) {
+        bool held = false;
+        List.ForEach([&](const THighscore& own) { held = held || SameEntry(own, entry); });
+        if (!held) added.push_back(std::make_shared<THighscore>(entry));
+    });
+    if (added.empty()) return 0;
+    std::stable_sort(added.begin(), added.end(),
+                     [](const auto& a, const auto& b) { return a->Score > b->Score; });
+    // The list's own entries, in their order, with the added ones among them by score.
+    std::vector<std::shared_ptr<THighscore>> own;
+    while (auto first = List.First()) {
+        own.push_back(first);
+        List.Remove(first.get());
+    }
+    auto next = added.begin();
+    for (auto& entry : own) {
+        for (; next != added.end() && (*next)->Score > entry->Score; ++next) List.AddLast(*next);
+        List.AddLast(std::move(entry));
+    }
+    for (; next != added.end(); ++next) List.AddLast(*next);
+    KeepBestPlaces(List);
     return 0;
 }
 
@@ -160,6 +207,8 @@ int THighscoreList::Save() {
     // The list goes to a new file that replaces the old one only once it is whole on the
     // disk: a full disk, a crash or a kill while saving can no longer cost the player the
     // list they had.
+    const TSaveLock lock(HIGHSCORE_FILE);
+    Merge();
     TWriteStream stream;
     if (!stream.Open(HIGHSCORE_FILE)) return 0;
     List.ForEach([&](const THighscore& entry) { WriteRecord(stream, entry); });
@@ -169,10 +218,7 @@ int THighscoreList::Save() {
 
 int THighscoreList::Sort() {
     List.Sort(CompareHighscores);
-    int place = 0;
-    List.ForEach([&](THighscore& entry) {
-        if (++place > HIGHSCORE_PLACES) List.Remove(&entry);
-    });
+    KeepBestPlaces(List);
     return 0;
 }
 

@@ -35,7 +35,14 @@ class THighscoreList {
     // but a regular file in its place (a pipe, a device), gives an empty list; a file that
     // ends inside a record keeps the records before it. Never writes the file.
     int Load();
-    // Replaces "highscore.dat" with the list, whole or not at all; a failure leaves the old
+    // Takes in the entries of "highscore.dat" that this list lacks (another game's saves
+    // since it was loaded; an entry is the same entry when all six fields are equal), each
+    // after the entries already held that score at least as much, then keeps the best ten.
+    // The entries held keep their order, so a list that lacks nothing stays as it is.
+    int Merge();
+    // Merges what "highscore.dat" holds now, then replaces it with the list, both under the
+    // save lock: a save drops no entry that another game saved meanwhile. The file is
+    // replaced whole or not at all; a failure leaves the old
     // file as it was and is not reported. A file the player could not open for writing (or
     // not a regular file) gets nothing written; through a link, the file the link points to
     // is replaced and the link stays. A temporary file left by a kill during an earlier save

@@ -1,7 +1,10 @@
 #include "highscores/TRecordingsFile.h"
 
 #include "highscores/THighscoreList.h"
+#include <algorithm>
+
 #include "platform/TReadStream.h"
+#include "platform/TSaveLock.h"
 #include "platform/TWriteStream.h"
 #include "platform/Utf8.h"
 
@@ -78,7 +81,7 @@ bool ReadRecord(TReadStream& stream, TEntryRecording& record, bool& ok) {
 
 } // namespace
 
-bool SameEntry(const THighscore& a, const THighscore& b) {
+bool SameEntryKey(const THighscore& a, const THighscore& b) {
     return a.Score == b.Score && a.Timestamp == b.Timestamp && a.UID1 == b.UID1 &&
            a.UID2 == b.UID2 && a.Checksum == b.Checksum && NameBytes(a.Name) == NameBytes(b.Name);
 }
@@ -97,7 +100,21 @@ int TRecordingsFile::Load() {
     return 0;
 }
 
-int TRecordingsFile::Save() {
+int TRecordingsFile::Save(const THighscoreList& list) {
+    const TSaveLock lock(FILE_NAME);
+    TRecordingsFile stored;
+    stored.Load();
+    for (const TEntryRecording& record : stored.Records) {
+        auto held = std::find_if(Records.begin(), Records.end(), [&](const TEntryRecording& mine) {
+            return SameEntryKey(mine.Entry, record.Entry);
+        });
+        if (held == Records.end()) {
+            Records.push_back(record);
+        } else if (record.Confirmed) {
+            held->Confirmed = true;
+        }
+    }
+    KeepOnly(list);
     TWriteStream stream;
     if (!stream.Open(FILE_NAME)) return 0;
     stream.WriteBytes(MAGIC);
@@ -112,7 +129,7 @@ int TRecordingsFile::Save() {
 
 const TEntryRecording* TRecordingsFile::Find(const THighscore& entry) const {
     for (const TEntryRecording& record : Records) {
-        if (SameEntry(record.Entry, entry)) return &record;
+        if (SameEntryKey(record.Entry, entry)) return &record;
     }
     return nullptr;
 }
@@ -120,7 +137,7 @@ const TEntryRecording* TRecordingsFile::Find(const THighscore& entry) const {
 int TRecordingsFile::Add(const THighscore& entry, std::vector<uint8_t> bytes) {
     if (bytes.empty() || bytes.size() >= RECORDING_BYTES_MAX) return 0;
     std::erase_if(Records,
-                  [&](const TEntryRecording& record) { return SameEntry(record.Entry, entry); });
+                  [&](const TEntryRecording& record) { return SameEntryKey(record.Entry, entry); });
     Records.push_back({entry, false, std::move(bytes)});
     return 0;
 }
@@ -129,7 +146,7 @@ int TRecordingsFile::KeepOnly(const THighscoreList& list) {
     std::erase_if(Records, [&](const TEntryRecording& record) {
         bool listed = false;
         list.List.ForEach([&](const THighscore& entry) {
-            if (SameEntry(entry, record.Entry)) listed = true;
+            if (SameEntryKey(entry, record.Entry)) listed = true;
         });
         return !listed;
     });
@@ -138,7 +155,7 @@ int TRecordingsFile::KeepOnly(const THighscoreList& list) {
 
 int TRecordingsFile::MarkConfirmed(const THighscore& entry) {
     for (TEntryRecording& record : Records) {
-        if (SameEntry(record.Entry, entry)) record.Confirmed = true;
+        if (SameEntryKey(record.Entry, entry)) record.Confirmed = true;
     }
     return 0;
 }

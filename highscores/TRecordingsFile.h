@@ -29,8 +29,10 @@ class TRecordingsFile {
 
     // Replaces what is held with the records of the file that are whole and pass their check.
     int Load();
-    // Replaces the file with what is held, whole or not at all.
-    int Save();
+    // Replaces the file, whole or not at all, with the recordings of list's entries: those
+    // held here and those another copy of the game stored meanwhile (read again under the
+    // save lock, as the list's save merges), which are then held here too.
+    int Save(const THighscoreList& list);
     // The recording kept with entry, or null.
     const TEntryRecording* Find(const THighscore& entry) const;
     // Keeps bytes as entry's recording, not confirmed, in place of any it had.
@@ -46,4 +48,4 @@ class TRecordingsFile {
 };
 
 // True when both are the same entry as the file holds it (names by their low bytes).
-bool SameEntry(const THighscore& a, const THighscore& b);
+bool SameEntryKey(const THighscore& a, const THighscore& b);

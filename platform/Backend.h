@@ -28,6 +28,9 @@
 //   BackendDraw          draws one quad with its full draw state
 // platform/ImageBackend.h
 //   BackendImageLoaded   told of each image once loaded, to prepare it ahead of its first draw
+// platform/TouchAids.h
+//   OfferWayBack         whether Escape leads back now (a touch screen offers a control)
+//   OfferTextLine        where the line typed into lies, for the on-screen keyboard
 // platform/Audio.h
 //   AudioInit            registers the sound outputs, once at start-up
 //   AudioDriverExists    whether an output can be opened on this machine
@@ -48,3 +51,4 @@
 #include "platform/Program.h"
 #include "platform/TDrawCommand.h"
 #include "platform/TTimer.h"
+#include "platform/TouchAids.h"

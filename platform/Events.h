@@ -19,6 +19,14 @@ enum TEventId : int {
 // Mouse buttons as the events number them.
 enum TMouseButton : int { MOUSE_LEFT = 1, MOUSE_RIGHT = 2, MOUSE_MIDDLE = 3 };
 
+// What moved or pressed the pointer: a finger's press counts for what it lands near, a
+// mouse's only for what it is over.
+enum TPointerKind : int { POINTER_MOUSE = 0, POINTER_TOUCH = 1 };
+
+// How far around a target a finger's press still counts for it, in the window's units (CSS
+// pixels in the browser): about 7 mm on a phone's screen.
+constexpr int TOUCH_MARGIN_WINDOW_UNITS = 44;
+
 struct TEvent {
     int id = 0;
     void* source = nullptr;
@@ -27,6 +35,12 @@ struct TEvent {
     int x = 0;
     int y = 0;
     void* extra = nullptr;
+    // Of a pointer event: what made it and, for a finger, which one (as the system numbers
+    // the fingers touching at once) and its margin in the picture's pixels at the scale the
+    // picture had then.
+    int pointer = POINTER_MOUSE;
+    int finger = 0;
+    int margin = 0;
 };
 
 // A hook receives every emitted event and returns it (or another object) for the next hook.

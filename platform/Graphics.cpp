@@ -147,6 +147,10 @@ void DiscardDrawing(bool on) {
     Discarding = on;
 }
 
+bool DrawingDiscarded() {
+    return Discarding;
+}
+
 void DrawImage(const ImageRef& image, double x, double y, int frame) {
     if (Discarding || !ValidFrame(image, frame)) return;
     Submit(image, frame, false, x, y, image->Width, image->Height, 0, 0, image->Width,

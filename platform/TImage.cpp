@@ -1,5 +1,6 @@
 #include "platform/TImage.h"
 
+#include <filesystem>
 #include <map>
 
 #include "platform/ImageBackend.h"
@@ -11,7 +12,34 @@ namespace {
 int NextSerial = 0;
 
 bool Keeping = false;
-std::map<std::string, std::shared_ptr<TPixmap>> Kept;
+// A kept picture, and the file it was decoded from as it was then.
+struct TKept {
+    std::shared_ptr<TPixmap> Sheet;
+    std::filesystem::file_time_type Modified;
+    uintmax_t Size = 0;
+};
+std::map<std::string, TKept> Kept;
+
+// The file a path names from here, with its time and size; false when there is none.
+bool Look(const std::string& path, std::string& where, TKept& seen) {
+    std::error_code error;
+    where = std::filesystem::absolute(path, error).string();
+    if (error) return false;
+    seen.Modified = std::filesystem::last_write_time(where, error);
+    if (error) return false;
+    seen.Size = std::filesystem::file_size(where, error);
+    return !error;
+}
+
+// The kept picture of the file, if it has not changed since.
+const TKept* Fresh(const std::string& where, const TKept& seen) {
+    auto kept = Kept.find(where);
+    if (kept == Kept.end() || kept->second.Modified != seen.Modified ||
+        kept->second.Size != seen.Size) {
+        return nullptr;
+    }
+    return &kept->second;
+}
 
 // Pictures without alpha are masked: pure black becomes transparent.
 void MaskBlack(TPixmap& pixmap) {
@@ -30,14 +58,14 @@ std::optional<TPixmap> ReadPicture(const std::string& path) {
 
 // The picture of path as the images cut it, decoded now or kept from before.
 std::shared_ptr<TPixmap> SheetOf(const std::string& path) {
-    if (Keeping) {
-        auto found = Kept.find(path);
-        if (found != Kept.end()) return found->second;
-    }
+    std::string where;
+    TKept seen;
+    const bool found = Keeping && Look(path, where, seen);
+    if (const TKept* kept = found ? Fresh(where, seen) : nullptr) return kept->Sheet;
     std::optional<TPixmap> pixmap = ReadPicture(path);
     if (!pixmap) return nullptr;
     auto sheet = std::make_shared<TPixmap>(std::move(*pixmap));
-    if (Keeping) Kept[path] = sheet;
+    if (found) Kept[where] = {sheet, seen.Modified, seen.Size};
     return sheet;
 }
 
@@ -103,7 +131,9 @@ void KeepPictures(bool on) {
 }
 
 bool PictureKept(const std::string& path) {
-    return Keeping && Kept.count(path) != 0;
+    std::string where;
+    TKept seen;
+    return Keeping && Look(path, where, seen) && Fresh(where, seen);
 }
 
 void MidHandleImage(const ImageRef& image) {

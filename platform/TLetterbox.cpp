@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/Events.h"
+
 TLetterbox::TLetterbox(int pictureWidth, int pictureHeight)
     : PictureW(std::max(pictureWidth, 1)), PictureH(std::max(pictureHeight, 1)), WindowW(PictureW),
       WindowH(PictureH), DrawableW(PictureW),
@@ -47,4 +49,14 @@ void TLetterbox::ToPicture(int windowX, int windowY, int& x, int& y) const {
     };
     x = map(windowX, WindowW, DrawableW, Placed.X, Placed.W, PictureW);
     y = map(windowY, WindowH, DrawableH, Placed.Y, Placed.H, PictureH);
+}
+
+int TLetterbox::ToPictureLength(double windowUnits) const {
+    if (WindowW <= 0 || Placed.W <= 0) return 0;
+    const double pixels = windowUnits * DrawableW / WindowW;
+    return int(std::ceil(pixels * PictureW / Placed.W));
+}
+
+int TLetterbox::TouchMargin() const {
+    return ToPictureLength(TOUCH_MARGIN_WINDOW_UNITS);
 }

@@ -38,6 +38,10 @@ class TLetterbox {
     // A pointer position in window units as a pixel of the picture; beside the picture, in
     // a bar or outside the window, the nearest pixel on its edge.
     void ToPicture(int windowX, int windowY, int& x, int& y) const;
+    // A length in window units as the picture's pixels at its present scale, rounded up.
+    int ToPictureLength(double windowUnits) const;
+    // A finger's margin around a target (TOUCH_MARGIN_WINDOW_UNITS) in the picture's pixels.
+    int TouchMargin() const;
 
   private:
     int PictureW, PictureH;

@@ -24,8 +24,9 @@ constexpr int START_Y = 180;
 constexpr int PRACTICE_Y = 260; // inside "Üben"
 
 void Feed(const TRecordedFrame& frame) {
-    if (frame.Press) {
-        // A finger's press reaches this build's world as the mouse's does.
+    if (frame.Press && frame.Touch) {
+        Headless::QueueRecordedTouch(frame.X, frame.Y, frame.Margin);
+    } else if (frame.Press) {
         Headless::QueueMouseMove(frame.X, frame.Y);
         Headless::QueueMouseDown(MOUSE_LEFT);
         Headless::QueueMouseUp(MOUSE_LEFT);

@@ -1,32 +1,22 @@
 // glitzerpost-replay: replays the recordings it is given on standard input, one a line, and
 // answers each on standard output in order (replay/ReplayWorker.h), until the input ends.
-// It runs in the folder given as its one argument (else where it is started), where the
-// game's pictures are: the replay starts the game as the game starts.
+// The folder given as its one argument (else where it is started) holds the game's pictures:
+// the replay starts the game as the game starts, in a folder of its own (TReplayFolder).
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <string>
-#include <system_error>
 
 #include "replay/ReplayWorker.h"
+#include "replay/TReplayFolder.h"
 
 int main(int argc, char** argv) {
     if (argc > 2 || (argc == 2 && std::string(argv[1]).rfind("-", 0) == 0)) {
         std::cerr << "usage: glitzerpost-replay [FOLDER WITH grafiken/]\n";
         return 2;
     }
-    if (argc == 2) {
-        std::error_code error;
-        std::filesystem::current_path(argv[1], error);
-        if (error) {
-            std::cerr << "glitzerpost-replay: cannot enter " << argv[1] << ": " << error.message()
-                      << "\n";
-            return 1;
-        }
-    }
-    if (!std::filesystem::is_directory("grafiken")) {
-        std::cerr << "glitzerpost-replay: no grafiken/ here: give the folder the game's pictures "
-                     "are in\n";
+    TReplayFolder folder(argc == 2 ? argv[1] : ".");
+    if (!folder.Enter()) {
+        std::cerr << "glitzerpost-replay: " << folder.Error << "\n";
         return 1;
     }
     std::string line;

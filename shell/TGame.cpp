@@ -12,6 +12,8 @@
 #include "platform/Graphics.h"
 #include "platform/Program.h"
 #include "platform/Random.h"
+#include "platform/TSaveLock.h"
+#include "platform/TouchAids.h"
 #include "shell/ShellGlobals.h"
 #include "shell/recording/TGameRecorder.h"
 #include "toolkit/ToolkitGlobals.h"
@@ -89,6 +91,8 @@ int TGame::Draw() {
     PreviousMillis = CurrentMillis;
     CurrentMillis = SampleFrameClock();
     FrameMillis = ClockDiff(CurrentMillis, PreviousMillis);
+    // Another copy of the game (a browser's other tab) saved its list: this one shows it too.
+    if (TSaveLock::ChangedElsewhere()) LocalHighscores->Merge();
     UserInput->Update(CurrentMillis);
     TGameRecorder::Frame(CurrentMillis);
     SetScale(1, 1);
@@ -105,6 +109,7 @@ int TGame::Draw() {
     Highscore();
     TMusic::Control(BlackoutSlide->Value, FieldVisibility());
     Pointer();
+    TouchAids();
     return 0;
 }
 
@@ -142,7 +147,23 @@ int TGame::FadeGrey() {
     return int((1 - BlackoutSlide->Value) * 255);
 }
 
+int TGame::TouchAids() {
+    // Where Escape leads back: in a game, while it runs, and at the end of one that missed
+    // the list; not while a game that made the list sinks towards the name entry. The name
+    // entry's line, while it shows.
+    const bool playing = GameSlide->NewValue == 1 || PracticeSlide->NewValue == 1;
+    OfferWayBack(playing || GameOverSlide->Value > 0);
+    if (GameOverHSSlide->Value > 0) {
+        OfferTextLine(NAME_LINE_LEFT, NAME_LINE_TOP, NAME_LINE_WIDTH, NAME_LINE_HEIGHT);
+    } else {
+        OfferTextLine(0, 0, 0, 0);
+    }
+    return 0;
+}
+
 int TGame::Pointer() {
+    // A finger needs no arrow where it was; the mouse's next move brings it back.
+    if (UserInput->PointerKind() == POINTER_TOUCH) return 0;
     SetScale(1, 1);
     SetAlpha(1 - BlackoutSlide->Value);
     SetColor(255, 255, 255);

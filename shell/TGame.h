@@ -22,8 +22,11 @@ class TGame {
     static int EndOfGame();
     static int GameOver();
     static int GameOverHS();
-    // Draws the mouse pointer.
+    // Draws the mouse pointer, unless a finger moved it last.
     static int Pointer();
+    // Tells the platform what a touch screen needs offered this frame: a way back, the line
+    // typed into.
+    static int TouchAids();
     // Brightness of the picture while it fades from or to black, 0 to 255.
     static int FadeGrey();
     // Everything Main does before its loop: window, sound, slides, random seed, clock.
@@ -38,3 +41,8 @@ class TGame {
 constexpr int SCREEN_WIDTH = 800;
 constexpr int SCREEN_HEIGHT = 600;
 constexpr int FRAME_HERTZ = 100;
+// The name entry's line, where the name is typed and a tap opens an on-screen keyboard.
+constexpr int NAME_LINE_LEFT = 100;
+constexpr int NAME_LINE_TOP = 262;
+constexpr int NAME_LINE_WIDTH = 600;
+constexpr int NAME_LINE_HEIGHT = 50;

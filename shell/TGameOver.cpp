@@ -1,5 +1,6 @@
 #include "highscores/HighscoreGlobals.h"
 #include "platform/Graphics.h"
+#include "platform/KeyCodes.h"
 #include "shell/ShellGlobals.h"
 #include "shell/TGame.h"
 #include "shell/recording/TGameRecorder.h"
@@ -13,8 +14,7 @@ constexpr double TEXT_SCALE = 0.6;
 // The game's recording goes with its entry; the entries that left the list take theirs along.
 void KeepRecording(const THighscore& entry) {
     LocalRecordings->Add(entry, TGameRecorder::TakeFinished());
-    LocalRecordings->KeepOnly(*LocalHighscores);
-    LocalRecordings->Save();
+    LocalRecordings->Save(*LocalHighscores);
 }
 } // namespace
 
@@ -31,6 +31,12 @@ int TGame::GameOver() {
         Reset();
         GameOverSlide->Off(EaseUpperHalf);
         GameSlide->On(EaseLinear);
+    } else if (UserInput->KeyHit(KEY_ESCAPE)) {
+        // Back to the menu, as from a game: "OK" is not the only way on.
+        MenuSlide->On(EaseUpperHalf);
+        GameOverSlide->Off(EaseUpperHalf);
+        HUDSlide->Off(EaseUpperHalf);
+        OrdersSlide->Off(EaseUpperHalf);
     }
     return 0;
 }

@@ -17,6 +17,9 @@ int TInput::Update(int32_t now) {
     for (TInputKey& key : _Key) key.Update(now);
     for (TInputMouseKey& button : _MouseKey) button.Update();
     _MouseCoords.Update();
+    Pointer = _Pointer;
+    Press = _Press;
+    Margin = _Margin;
     return 0;
 }
 
@@ -93,7 +96,40 @@ TEvent* TInput::Hook(int /*id*/, TEvent* data, void* /*context*/) {
     return data;
 }
 
+bool TInput::Acts(const TEvent& event) {
+    if (event.pointer != POINTER_TOUCH) return true;
+    switch (event.id) {
+    case EVENT_MOUSEDOWN:
+        // A second finger, a pinch's or a palm's, presses nothing.
+        if (_FingersDown++ > 0) return false;
+        _ActingFinger = event.finger;
+        return true;
+    case EVENT_MOUSEUP: {
+        if (_FingersDown > 0) --_FingersDown;
+        const bool acting = event.finger == _ActingFinger;
+        // Lifted first, it leaves the others to the end of the touch without a say.
+        if (acting) _ActingFinger = NO_FINGER;
+        return acting;
+    }
+    case EVENT_MOUSEMOVE:
+        // A finger's way to its press comes before the press.
+        return _FingersDown == 0 || event.finger == _ActingFinger;
+    default:
+        return true;
+    }
+}
+
 void TInput::Record(const TEvent& event) {
+    const bool pointerEvent =
+        event.id == EVENT_MOUSEDOWN || event.id == EVENT_MOUSEUP || event.id == EVENT_MOUSEMOVE;
+    if (pointerEvent) {
+        if (!Acts(event)) return;
+        _Pointer = event.pointer;
+        if (event.id == EVENT_MOUSEDOWN && event.data == MOUSE_LEFT) {
+            _Press = event.pointer;
+            _Margin = event.pointer == POINTER_TOUCH ? event.margin : 0;
+        }
+    }
     // Codes outside the tables find no state and are ignored.
     TInputKey* key =
         event.data >= 0 && event.data < KEY_COUNT ? &_Key[size_t(event.data)] : nullptr;
@@ -141,6 +177,8 @@ void TInput::Record(const TEvent& event) {
     case EVENT_APPSUSPEND:
         FlushKeys();
         FlushMouse();
+        _FingersDown = 0;
+        _ActingFinger = NO_FINGER;
         _AppSuspended = 1;
         break;
     case EVENT_APPRESUME:

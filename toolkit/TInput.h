@@ -14,6 +14,7 @@ class TInput {
     // Key states exist for codes 0 to 254; mouse buttons are numbered 0 to 3.
     static constexpr int KEY_COUNT = 255;
     static constexpr int MOUSE_BUTTON_COUNT = 4;
+    static constexpr int NO_FINGER = -1;
 
     // Registers the hook and makes this object the one the hook writes into.
     TInput();
@@ -39,6 +40,11 @@ class TInput {
     uint8_t MouseHit(int button) const;
     uint8_t MouseDown(int button) const;
     uint8_t MouseUp(int button) const;
+    // What made the pointer's latest event (POINTER_MOUSE, POINTER_TOUCH), and of the latest
+    // left press: what made it and its margin in the picture's pixels (0 for a mouse).
+    int PointerKind() const { return Pointer; }
+    int PressKind() const { return Press; }
+    int PressMargin() const { return Margin; }
     int FlushKeys();
     int FlushMouse();
     uint8_t AppSuspended() const { return _AppSuspended; }
@@ -54,6 +60,17 @@ class TInput {
     uint8_t _CharBuffered = 0;
     uint8_t _AppSuspended = 0;
     uint8_t _AppTerminate = 0;
+    // The pointer's raw kind and press, and the fingers on the screen: of a touch, from its
+    // first finger down until the last is lifted, only the first finger acts.
+    int _Pointer = POINTER_MOUSE;
+    int _Press = POINTER_MOUSE;
+    int _Margin = 0;
+    int _FingersDown = 0;
+    int _ActingFinger = NO_FINGER;
+    // Their snapshot.
+    int Pointer = POINTER_MOUSE;
+    int Press = POINTER_MOUSE;
+    int Margin = 0;
 
     static TInput* _Target; // the object the hook writes into: the latest constructed
     static int32_t _Now;    // the time given to the latest Update
@@ -62,4 +79,6 @@ class TInput {
     const TInputKey* KeyState(int code) const;
     const TInputMouseKey* MouseState(int button) const;
     void Record(const TEvent& event);
+    // Whether a pointer event acts: a mouse's always, a finger's if it is the touch's first.
+    bool Acts(const TEvent& event);
 };

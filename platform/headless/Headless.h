@@ -49,6 +49,15 @@ void QueueKeyDown(int code);
 void QueueKeyUp(int code);
 void QueueKeyChar(int code);
 void QueueClose();
+// A finger, as a touch screen reports it: put down (a move there, then the left button's
+// press), moved, lifted. Fingers are numbered as the system numbers those touching at once;
+// the margin is the window's at delivery (TLetterbox::TouchMargin).
+void QueueTouchDown(int finger, int x, int y);
+void QueueTouchMove(int finger, int x, int y);
+void QueueTouchUp(int finger, int x, int y);
+// A finger's tap as a recording keeps it: put down and lifted by the first finger, at a place
+// of the picture, with the margin it had then (whatever the window is now).
+void QueueRecordedTouch(int x, int y, int margin);
 
 // The window as the player has sized it: in window units, and its drawable in pixels (0: the
 // same). From then on, pointer positions of queued events are window positions, which reach
@@ -76,6 +85,9 @@ int FramesFlipped();
 const std::vector<TDrawCommand>& LastFrame();
 const std::vector<TDrawCommand>& CurrentFrame();
 bool MouseHidden();
+// What the game offers a touch screen in the latest frame: a way back, the line typed into.
+bool WayBackOffered();
+TPixelRect TextLineOffered();
 std::string WindowTitle();
 
 // Sounds played since Reset, in order.

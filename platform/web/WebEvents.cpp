@@ -19,6 +19,8 @@ struct TPageEvent {
     int Data = 0;
     bool Pointer = false;
     int X = 0, Y = 0;
+    bool Touch = false;
+    int Finger = 0;
 };
 
 std::vector<TPageEvent> Pending;
@@ -31,6 +33,10 @@ void Queue(int id, int data) {
 
 void QueuePointer(int id, int data, long x, long y) {
     Pending.push_back({id, data, true, int(x), int(y)});
+}
+
+void QueueTouch(int id, int data, int finger, long x, long y) {
+    Pending.push_back({id, data, true, int(x), int(y), true, finger});
 }
 
 // F11 and Alt+Enter belong to the page, not the game.
@@ -124,24 +130,25 @@ EM_BOOL OnWheel(int /*type*/, const EmscriptenWheelEvent* event, void* /*user*/)
     return EM_TRUE;
 }
 
-// A finger is the left button where it touches: a tap is a click where it lands.
+// A finger is the left button where it touches: a tap is a click where it lands. Every
+// finger goes to the game, which lets only a touch's first one act.
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* /*user*/) {
     for (int i = 0; i < event->numTouches; ++i) {
         const EmscriptenTouchPoint& touch = event->touches[i];
         if (!touch.isChanged) continue;
+        const int finger = touch.identifier;
         switch (type) {
         case EMSCRIPTEN_EVENT_TOUCHSTART:
-            QueuePointer(EVENT_MOUSEMOVE, 0, touch.targetX, touch.targetY);
-            QueuePointer(EVENT_MOUSEDOWN, MOUSE_LEFT, touch.targetX, touch.targetY);
+            QueueTouch(EVENT_MOUSEMOVE, 0, finger, touch.targetX, touch.targetY);
+            QueueTouch(EVENT_MOUSEDOWN, MOUSE_LEFT, finger, touch.targetX, touch.targetY);
             break;
         case EMSCRIPTEN_EVENT_TOUCHMOVE:
-            QueuePointer(EVENT_MOUSEMOVE, 0, touch.targetX, touch.targetY);
+            QueueTouch(EVENT_MOUSEMOVE, 0, finger, touch.targetX, touch.targetY);
             break;
         default: // end, cancel
-            QueuePointer(EVENT_MOUSEUP, MOUSE_LEFT, touch.targetX, touch.targetY);
+            QueueTouch(EVENT_MOUSEUP, MOUSE_LEFT, finger, touch.targetX, touch.targetY);
             break;
         }
-        break; // one finger is the pointer
     }
     // No mouse events made up from the touch, no scrolling or zooming of the page.
     return EM_TRUE;
@@ -156,6 +163,11 @@ EM_BOOL OnFocus(int type, const EmscriptenFocusEvent* event, void* /*user*/) {
 }
 
 } // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void GlitzerWayBack() {
+    Queue(EVENT_KEYDOWN, 27);
+    Queue(EVENT_KEYUP, 27);
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE void GlitzerKeyboardTyped(int character) {
     const int control = character == '\n' ? 13 : character;
@@ -192,8 +204,10 @@ void ListenToPage() {
         if (canvas) canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
     }, CANVAS);
     // clang-format on
-    // A phone's or tablet's on-screen keyboard, on a button of the page's own.
+    // A phone's or tablet's on-screen keyboard, on a button of the page's own; the page's
+    // controls for a touch screen (touch.js).
     EM_ASM({ Module['glitzerKeyboard'].listen(UTF8ToString($0)); }, CANVAS);
+    EM_ASM({ Module['glitzerTouch'].listen(UTF8ToString($0)); }, CANVAS);
 }
 
 void PollSystem() {
@@ -207,6 +221,11 @@ void PollSystem() {
         event.id = page.Id;
         event.data = page.Data;
         if (page.Pointer) CanvasLetterbox().ToPicture(page.X, page.Y, event.x, event.y);
+        if (page.Touch) {
+            event.pointer = POINTER_TOUCH;
+            event.finger = page.Finger;
+            event.margin = CanvasLetterbox().TouchMargin();
+        }
         EmitEvent(event);
     }
 }

@@ -9,3 +9,6 @@ void ListenToPage();
 // key typing it would give it; 8 and 13 (or a line break) are Backspace and Enter, pressed
 // and released.
 extern "C" void GlitzerKeyboardTyped(int character);
+
+// The page's control that leads back (touch.js calls it): Escape, pressed and released.
+extern "C" void GlitzerWayBack();

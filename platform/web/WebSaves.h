@@ -1,11 +1,8 @@
 #pragma once
-// The player's files in the browser's storage (the highscore list and the colour help's
-// switch): a file the game saved under /spielstand
-// (through the link in its working directory) is written back to IndexedDB. The game's save
-// mostly does that itself (its fsync of the file and of the directory writes the storage back
-// under Asyncify); this catches what did not, such as a rename whose directory could not be
-// opened for its sync.
+// The player's files in the browser's storage (saves.js): the files the game saved are
+// written back to IndexedDB.
 
-// Looks whether a stored file changed since the last look, and if so writes the storage back;
-// cheap enough for every frame.
+// Stores each file that changed since it was last stored or read (a save of the colour
+// help's switch; the highscore list is stored under its save lock); cheap enough for every
+// frame, and it does not wait for the storage.
 void StoreSavedFiles();

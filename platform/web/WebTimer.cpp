@@ -4,21 +4,38 @@
 // events meanwhile. Ticks fall on a 10 ms grid as on the desktop, and a frame waits for a
 // refresh in a tick it has not had yet, so the game draws once per refresh, at most 100
 // times a second; a slow frame still waits for one refresh, or nothing would be shown.
+// While the player is away from the page the wait lasts until the player is back.
 #include <emscripten/emscripten.h>
 
 #include "platform/Events.h"
 #include "platform/MonotonicClock.h"
 #include "platform/TTickGrid.h"
 #include "platform/TTimer.h"
+#include "platform/web/WebClock.h"
 #include "platform/web/WebSaves.h"
 #include "platform/web/WebWindow.h"
 
-// Resumes at the next animation frame (requestAnimationFrame).
+// Resumes at the next animation frame (requestAnimationFrame), or when the player leaves:
+// a hidden page has no animation frames.
 // clang-format off
 EM_ASYNC_JS(void, WaitForDisplayRefresh, (), {
-    await new Promise(function(resolve) { requestAnimationFrame(resolve); });
+    await new Promise(function(resolve) {
+        requestAnimationFrame(resolve);
+        Module['glitzerPause'].onChange(resolve);
+    });
+});
+
+// Resumes once the player is back (pause.js).
+EM_ASYNC_JS(void, WaitForThePlayer, (), {
+    while (Module['glitzerPause'].away()) {
+        await new Promise(function(resolve) { Module['glitzerPause'].onChange(resolve); });
+    }
 });
 // clang-format on
+
+bool PlayerAway() {
+    return EM_ASM_INT({ return Module['glitzerPause'].away() ? 1 : 0; }) != 0;
+}
 
 namespace {
 
@@ -43,6 +60,12 @@ __attribute__((noinline)) int TWebTimer::Wait() {
     UseIdleTime(MonotonicNanos() + 3000000);
     do {
         WaitForDisplayRefresh();
+        if (PlayerAway()) {
+            // Nothing of the time away counts: the world stands still where it was.
+            HoldClock();
+            WaitForThePlayer();
+            ReleaseClock();
+        }
     } while (!Grid.TickDue());
     return Grid.Take();
 }

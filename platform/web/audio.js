@@ -167,7 +167,33 @@ Module['glitzerSound'] = (function() {
     fetchNext();
   };
 
+  // The player is away (glitzerPause): the sound stops where it is, and goes on from there
+  // when the player is back; a sound the browser had not let start yet stays as it was.
+  var away = null;
+  function pauseAll() {
+    if (away || !context) return;
+    away = {running: context.state === 'running', tracks: []};
+    if (away.running) context.suspend().catch(function() {});
+    sounds.forEach(function(sound) {
+      if (sound.element && trackPlays(sound)) {
+        sound.element.pause();
+        away.tracks.push(sound);
+      }
+    });
+  }
+  function resumeAll() {
+    if (!away) return;
+    var was = away;
+    away = null;
+    if (was.running) resume();
+    was.tracks.forEach(function(sound) {
+      if (sound.owner) sound.element.play().catch(function() {});
+    });
+  }
+
   return {
+    pause: pauseAll,
+    resume: resumeAll,
     available: function() { return !!contextClass(); },
     open: open,
     load: function(path, loop) {

@@ -82,12 +82,17 @@ Module['glitzerKeyboard'] = (function() {
     field.value = '';
   }
 
-  function open(event) {
-    // The page's own click, once the game has ended, would start it again.
-    event.stopPropagation();
+  function show() {
+    if (!field) return;
     // Still focused when the system's own key hid the keyboard: focused anew, it shows again.
     if (document.activeElement === field) field.blur();
     field.focus({preventScroll: true});
+  }
+
+  function open(event) {
+    // The page's own click, once the game has ended, would start it again.
+    event.stopPropagation();
+    show();
   }
 
   function listen(canvasSelector) {
@@ -98,11 +103,14 @@ Module['glitzerKeyboard'] = (function() {
       button.hidden = false;
     }, {capture: true, passive: true});
     button.addEventListener('click', open);
-    // A touch on the picture puts the keyboard away, as a touch outside a text field does.
+    // A touch on the picture puts the keyboard away, as a touch outside a text field does,
+    // but for one on the line typed into (touch.js).
     var canvas = document.querySelector(canvasSelector);
     if (canvas) {
-      canvas.addEventListener('touchstart', function() {
-        if (document.activeElement === field) close();
+      canvas.addEventListener('touchstart', function(event) {
+        var touch = event.changedTouches[0];
+        var onLine = touch && Module['glitzerTouch'].onTextLine(touch.clientX, touch.clientY);
+        if (document.activeElement === field && !onLine) close();
       }, {passive: true});
     }
     field.addEventListener('keydown', function(event) {
@@ -119,5 +127,5 @@ Module['glitzerKeyboard'] = (function() {
     });
   }
 
-  return {listen: listen};
+  return {listen: listen, show: show};
 })();

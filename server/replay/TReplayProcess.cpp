@@ -15,6 +15,8 @@ namespace {
 
 // An answer line is short; a worker writing more than this without a line end is not one.
 constexpr size_t ANSWER_MOST = 256;
+// How long a worker whose input was closed may take to end by itself.
+constexpr int END_MILLIS = 200;
 
 int MillisUntil(std::chrono::steady_clock::time_point deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -76,14 +78,19 @@ bool TReplayProcess::Start(std::string& why) {
 }
 
 void TReplayProcess::End() {
+    // Its input closed, a worker that is not stuck ends by itself and clears away its
+    // folder; one that does not within a moment is killed.
     if (Input >= 0) close(Input);
     if (Output >= 0) close(Output);
     Input = Output = -1;
     const pid_t process = Process.exchange(-1);
-    if (process > 0) {
-        kill(process, SIGKILL);
-        while (waitpid(process, nullptr, 0) < 0 && errno == EINTR) continue;
+    if (process <= 0) return;
+    for (int waited = 0; waited < END_MILLIS; waited += 5) {
+        if (waitpid(process, nullptr, WNOHANG) == process) return;
+        usleep(5000);
     }
+    kill(process, SIGKILL);
+    while (waitpid(process, nullptr, 0) < 0 && errno == EINTR) continue;
 }
 
 bool TReplayProcess::Ask(const std::string& line, std::chrono::steady_clock::time_point deadline,

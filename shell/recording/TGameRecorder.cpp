@@ -41,6 +41,8 @@ void TGameRecorder::Frame(int32_t now) {
     if (frame.Press) {
         frame.X = UserInput->MouseX();
         frame.Y = UserInput->MouseY();
+        frame.Touch = UserInput->PressKind() == POINTER_TOUCH;
+        if (frame.Touch) frame.Margin = UserInput->PressMargin();
     }
     frame.Escape = UserInput->KeyHit(KEY_ESCAPE) != 0;
     Game.Frames.push_back(frame);

@@ -62,6 +62,48 @@ TEST(GameReplay, EveryRecordedGameReplaysToItsScoreAndClocks) {
     EXPECT_GT(presses, size_t(GAMES) * 20) << "the players pressed";
 }
 
+// What the game does that a replay does not: it draws (and keeps smoke for it), its clock
+// ticks on while a frame runs (whatever the frame reads of it after its start, the slides and
+// the game's start and end, is the frame's own clock, which the recording holds), and a
+// finger's taps come with the margin of the window they were made on.
+TEST(GameReplay, TheGameAsPlayedReplaysWithNothingDrawnToTheSameClocks) {
+    ScratchDirectory scratch;
+    struct TVariant {
+        const char* What;
+        bool Drawn;
+        bool ClockTicks;
+        bool Fingers; // a finger's taps count within its margin around a sled
+    };
+    for (const TVariant& variant : {TVariant{"drawn", true, false, false},
+                                    TVariant{"clock ticking within frames", false, true, false},
+                                    TVariant{"tapped with a finger", false, false, true},
+                                    TVariant{"all of it", true, true, true}}) {
+        for (int n = 0; n < 4; ++n) {
+            SCOPED_TRACE(testing::Message() << variant.What << ", game " << n);
+            TGamePlan plan = VariedPlan(n);
+            plan.Drawn = variant.Drawn;
+            plan.ClockTicksInFrames = variant.ClockTicks;
+            plan.Fingers = variant.Fingers;
+            plan.WildPressesPerMille = 60;
+            const TPlayedGame game = PlayRecordedGame(plan);
+            ASSERT_TRUE(game.Ended);
+            for (const TRecordedFrame& frame : game.Recording.Frames) {
+                if (!frame.Press) continue;
+                EXPECT_EQ(frame.Touch, variant.Fingers);
+                EXPECT_EQ(frame.Margin, variant.Fingers ? 44 : 0);
+            }
+            const TReplayResult result = TGameReplay::Play(game.Bytes);
+            ASSERT_TRUE(result.Ok) << result.Reason;
+            EXPECT_EQ(result.Score, game.Score);
+            EXPECT_EQ(result.StartMillis, game.StartMillis);
+            if (!plan.Practice) {
+                EXPECT_EQ(result.EndMillis, game.EndMillis);
+            }
+            EXPECT_EQ(TGameRecorder::LastEnded(), game.Recording);
+        }
+    }
+}
+
 TEST(GameReplay, RefusesWhatWasChangedOrIsOutOfBounds) {
     ScratchDirectory scratch;
     const TPlayedGame game = ScoredGame();

@@ -19,6 +19,12 @@ struct TGamePlan {
     int PracticeFrames = 3000;   // frames of a practice game before Escape
     TFrameClock Clock = TFrameClock::Steady;
     const char* Name = nullptr; // typed at the name entry after a scored game, with Enter
+    bool Drawn = false;         // drawn as the game draws (else quiet, as a replay runs)
+    // The clock moves on by a millisecond while each frame takes its events, after the frame's
+    // sample: a real clock may tick while a frame runs.
+    bool ClockTicksInFrames = false;
+    int ColourHelpPressAt = 0; // a press on the colour help's switch in this frame of the game
+    bool Fingers = false;      // the player taps with its first finger
 };
 
 struct TPlayedGame {
@@ -34,3 +40,6 @@ struct TPlayedGame {
 TPlayedGame PlayRecordedGame(const TGamePlan& plan);
 // The plan of the n-th of a varied set of games.
 TGamePlan VariedPlan(int n);
+// Plays the first count varied games and prints each recording in base64, a TAB and the
+// answer glitzerpost-replay owes it, a line each.
+void PrintVariedGames(int count);

@@ -30,6 +30,12 @@ void WriteAll(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+std::unique_ptr<THighscoreList> ListOf(const std::vector<std::shared_ptr<THighscore>>& entries) {
+    auto list = std::make_unique<THighscoreList>();
+    for (const auto& entry : entries) list->List.AddLast(entry);
+    return list;
+}
+
 // Three recordings saved, the second confirmed.
 TRecordingsFile ThreeSaved() {
     TRecordingsFile file;
@@ -37,7 +43,7 @@ TRecordingsFile ThreeSaved() {
     file.Add(*Entry(200, "Jörg €", 2), std::vector<uint8_t>(1000, 7));
     file.Add(*Entry(100, "Eve", 3), {9});
     file.MarkConfirmed(*Entry(200, "Jörg €", 2));
-    file.Save();
+    file.Save(*ListOf({Entry(300, "Anna", 1), Entry(200, "Jörg €", 2), Entry(100, "Eve", 3)}));
     return file;
 }
 
@@ -57,12 +63,34 @@ TEST(RecordingsFile, KeepsTheRecordingsAndWhatTheServerConfirmed) {
     EXPECT_EQ(loaded.Unconfirmed().size(), 2u);
     EXPECT_EQ(loaded.Find(*Entry(300, "Anna", 9)), nullptr) << "another game of the same name";
 
-    THighscoreList list;
-    list.List.AddLast(Entry(300, "Anna", 1));
-    list.List.AddLast(Entry(100, "Eve", 3));
-    loaded.KeepOnly(list);
+    loaded.KeepOnly(*ListOf({Entry(300, "Anna", 1), Entry(100, "Eve", 3)}));
     EXPECT_EQ(loaded.Records.size(), 2u);
     EXPECT_EQ(loaded.Find(*Entry(200, "Jörg €", 2)), nullptr);
+}
+
+// Another copy of the game (another tab, another window on the same files) saved its game's
+// recording meanwhile: a save keeps it, and what either had confirmed, for the list's entries.
+TEST(RecordingsFile, ASaveKeepsWhatAnotherCopyStoredMeanwhile) {
+    ScratchDirectory scratch;
+    TRecordingsFile mine;
+    mine.Add(*Entry(300, "Anna", 1), {1});
+    mine.Add(*Entry(200, "Bert", 2), {2});
+    TRecordingsFile other;
+    other.Add(*Entry(250, "Cleo", 3), {3});
+    other.Add(*Entry(200, "Bert", 2), {2});
+    other.MarkConfirmed(*Entry(200, "Bert", 2));
+    other.Add(*Entry(50, "Dora", 4), {4});
+    const auto both = ListOf({Entry(300, "Anna", 1), Entry(250, "Cleo", 3), Entry(200, "Bert", 2)});
+    other.Save(*both);
+    mine.Save(*both);
+
+    TRecordingsFile loaded;
+    loaded.Load();
+    EXPECT_EQ(loaded.Records.size(), 3u);
+    EXPECT_NE(loaded.Find(*Entry(250, "Cleo", 3)), nullptr);
+    EXPECT_EQ(loaded.Find(*Entry(50, "Dora", 4)), nullptr) << "not in the list";
+    ASSERT_NE(loaded.Find(*Entry(200, "Bert", 2)), nullptr);
+    EXPECT_TRUE(loaded.Find(*Entry(200, "Bert", 2))->Confirmed);
 }
 
 TEST(RecordingsFile, AMissingOrDamagedFileCostsOnlyRecordings) {
@@ -134,7 +162,7 @@ TEST(RecordingsFile, AnEntryThatLeavesTheListTakesItsRecordingAlong) {
         file.Add(*entry, {uint8_t(i)});
     }
     list.Save();
-    file.Save();
+    file.Save(list);
 
     TGamePlan plan;
     plan.Name = "Neu";
