@@ -229,7 +229,8 @@ int THighscoreList::NetLoad() {
     // no more than before.
     const TNetDeadline first(HighscoreServer().ConnectMillis);
     bool connected = false;
-    if (LocalRecordings) TRecordingUpload::SendUnconfirmed(*LocalRecordings, first, connected);
+    if (LocalRecordings && LocalHighscores)
+        TRecordingUpload::SendUnconfirmed(*LocalRecordings, *LocalHighscores, first, connected);
     const std::string body = LocalHighscores ? LocalHighscores->Dump() : BODY_START;
     // Resolving and connecting share one deadline on the machine's clock.
     const TNetDeadline connectBy =

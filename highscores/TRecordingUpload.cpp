@@ -43,8 +43,8 @@ std::vector<size_t> TRecordingUpload::Confirmed(TReceiveBuffer& received, size_t
     return confirmed;
 }
 
-void TRecordingUpload::SendUnconfirmed(TRecordingsFile& file, const TNetDeadline& connectBy,
-                                       bool& connected) {
+void TRecordingUpload::SendUnconfirmed(TRecordingsFile& file, const THighscoreList& list,
+                                       const TNetDeadline& connectBy, bool& connected) {
     connected = false;
     std::vector<TRecordingToSend> sends;
     for (const TEntryRecording* record : file.Unconfirmed()) {
@@ -54,7 +54,7 @@ void TRecordingUpload::SendUnconfirmed(TRecordingsFile& file, const TNetDeadline
     }
     const std::vector<size_t> confirmed = Send(sends, connectBy, connected);
     for (const size_t index : confirmed) file.MarkConfirmed(*sends[index].Entry);
-    if (!confirmed.empty()) file.Save();
+    if (!confirmed.empty()) file.Save(list);
 }
 
 std::vector<size_t> TRecordingUpload::Send(const std::vector<TRecordingToSend>& recordings,

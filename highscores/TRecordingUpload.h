@@ -12,6 +12,8 @@
 #include "platform/TNetDeadline.h"
 #include "platform/TReceiveBuffer.h"
 
+class THighscoreList;
+
 extern const std::string RECORDINGS_REPLY_BANNER; // "Glitzerpost Aufzeichnungen:"
 
 // One recording to send: the entry it made and its bytes.
@@ -37,7 +39,8 @@ class TRecordingUpload {
     static std::vector<size_t> Send(const std::vector<TRecordingToSend>& recordings,
                                     const TNetDeadline& connectBy, bool& connected);
     // Sends the recordings `file` holds that the server has not confirmed, marks those it
-    // confirms and saves the file when any were. `connected` as for Send.
-    static void SendUnconfirmed(TRecordingsFile& file, const TNetDeadline& connectBy,
-                                bool& connected);
+    // confirms and saves the file (with the recordings of `list`) when any were. `connected`
+    // as for Send.
+    static void SendUnconfirmed(TRecordingsFile& file, const THighscoreList& list,
+                                const TNetDeadline& connectBy, bool& connected);
 };

@@ -93,7 +93,7 @@ TEST_F(OnlineExchangeTest, AServerThatDoesNotKnowTheRecordingsConfirmsNone) {
     bool delivered = false;
     Headless::SetDelayHook([&](int32_t) { delivered = delivered || server.WaitDelivered(0); });
     bool connected = false;
-    TRecordingUpload::SendUnconfirmed(file, TNetDeadline(3000), connected);
+    TRecordingUpload::SendUnconfirmed(file, THighscoreList(), TNetDeadline(3000), connected);
     Headless::SetDelayHook(nullptr);
     EXPECT_TRUE(delivered);
     EXPECT_TRUE(connected);
@@ -108,7 +108,7 @@ TEST_F(OnlineExchangeTest, NothingToConfirmSendsNothing) {
     UseServer(server.Port());
     TRecordingsFile file;
     bool connected = true;
-    TRecordingUpload::SendUnconfirmed(file, TNetDeadline(3000), connected);
+    TRecordingUpload::SendUnconfirmed(file, THighscoreList(), TNetDeadline(3000), connected);
     EXPECT_FALSE(connected);
     EXPECT_FALSE(server.Accepted());
 }
