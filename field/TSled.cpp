@@ -93,7 +93,9 @@ double TSled::DistanceTo(int pointX, int pointY) const {
     const int top = TrackTop(Track);
     const double dx = pointX < x ? x - pointX : std::max(0.0, pointX - (x + SLED_WIDTH));
     const double dy = std::max({0, top - pointY, pointY - (top + SLED_HEIGHT)});
-    return std::hypot(dx, dy);
+    // Not std::hypot: the library's may round otherwise on another build, and a replay of a
+    // finger's tap must judge it as the game did. Products, a sum and sqrt round exactly.
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 void TSled::Release() {

@@ -26,13 +26,20 @@ int TSmoke::Init() {
 }
 
 int TSmoke::Emit(int x, int y) {
+    // The puff's random numbers are drawn whether it is shown or not: the sleds and gifts
+    // that draw after it depend on them. Nothing else of a puff touches the game, so a replay
+    // that draws nothing keeps none.
+    const int angle = Rand(0, 359);
+    const double rotation = Rnd(-2, 2);
+    const int frame = Rand(0, 3);
+    if (DrawingDiscarded()) return 0;
     auto puff = std::make_shared<TSmoke>();
     SmokeList->AddLast(puff);
     puff->x = x;
     puff->y = y;
-    puff->Angle = Rand(0, 359);
-    puff->Rotation = Rnd(-2, 2);
-    puff->Frame = Rand(0, 3);
+    puff->Angle = angle;
+    puff->Rotation = rotation;
+    puff->Frame = frame;
     puff->Time = CurrentMillis;
     return 0;
 }

@@ -2,3 +2,4 @@
 
 std::unique_ptr<THighscoreList> LocalHighscores;
 std::unique_ptr<THighscoreList> OnlineHighscores;
+std::unique_ptr<TRecordingsFile> LocalRecordings;

@@ -3,6 +3,9 @@
 #include <memory>
 
 #include "highscores/THighscoreList.h"
+#include "highscores/TRecordingsFile.h"
 
 extern std::unique_ptr<THighscoreList> LocalHighscores;  // the player's best ten, "highscore.dat"
 extern std::unique_ptr<THighscoreList> OnlineHighscores; // the table last received from the server
+extern std::unique_ptr<TRecordingsFile>
+    LocalRecordings; // the local list's games, "aufzeichnungen.dat"

@@ -6,15 +6,16 @@
 #include <vector>
 
 #include "highscores/HighscoreGlobals.h"
+#include "highscores/HighscorePost.h"
 #include "highscores/HighscoreReply.h"
 #include "highscores/THighscoreServer.h"
+#include "highscores/TRecordingUpload.h"
+#include "highscores/TRecordingsFile.h"
 #include "platform/Clock.h"
 #include "platform/StandardOutput.h"
 #include "platform/TNetDeadline.h"
-#include "platform/TNetwork.h"
 #include "platform/TReadStream.h"
 #include "platform/TSaveLock.h"
-#include "platform/TTCPStream.h"
 #include "platform/TWriteStream.h"
 #include "platform/Utf8.h"
 
@@ -144,6 +145,7 @@ bool SameEntry(const THighscore& a, const THighscore& b) {
 int THighscoreList::Init() {
     LocalHighscores = std::make_unique<THighscoreList>();
     OnlineHighscores = std::make_unique<THighscoreList>();
+    LocalRecordings = std::make_unique<TRecordingsFile>();
     return 0;
 }
 
@@ -221,66 +223,41 @@ int THighscoreList::Sort() {
 }
 
 int THighscoreList::NetLoad() {
+    // The recordings the server has not confirmed go first, so that by the time the list
+    // arrives the server has replayed the new entry and shows it. A server it could not
+    // reach leaves the list what is left of the same deadline: an unreachable server costs
+    // no more than before.
+    const TNetDeadline first(HighscoreServer().ConnectMillis);
+    bool connected = false;
+    if (LocalRecordings && LocalHighscores)
+        TRecordingUpload::SendUnconfirmed(*LocalRecordings, *LocalHighscores, first, connected);
     const std::string body = LocalHighscores ? LocalHighscores->Dump() : BODY_START;
-    const THighscoreServer& server = HighscoreServer();
-
     // Resolving and connecting share one deadline on the machine's clock.
-    const TNetDeadline connectBy(server.ConnectMillis);
-    TTCPStream stream;
-    stream.Init();
-    stream.SetLocalPort(0);
-    stream.SetRemoteIP(TNetwork::GetHostIP(server.Host, connectBy));
-    stream.SetRemotePort(server.Port);
-    stream.Connect(connectBy);
-
-    const std::string requestLines[] = {
-        "POST /xmq/highscore.php HTTP/1.1",
-        "host: " + server.HostHeader,
-        "user-agent: Glitzerpost",
-        "accept: */*",
-        "connection: close",
-        "content-type: application/x-www-form-urlencoded",
-        // The body is ASCII: its length in characters is its length in bytes.
-        "content-length: " + std::to_string(body.size()),
-        "",
-        body,
-        "",
-        "",
-    };
-    for (const std::string& line : requestLines) stream.WriteLine(line);
-    // Each attempt sends what it can; 0 once all is out, or when nothing more can go.
-    while (stream.SendMsg() != 0) continue;
-    WriteStandardOutput("\nSent request: " + body);
-
-    List.Clear();
-    const int32_t deadline = ClockAdd(MilliSecs(), HIGHSCORE_REPLY_MILLIS);
-    bool finished = false;
-    do {
-        // Only the first data to arrive is read; what follows it is not waited for.
-        if (stream.RecvAvail() != 0) {
-            stream.RecvMsg();
-            ReadHighscoreReply(stream.ReceiveBuffer(), List);
-            finished = true;
-        }
-        Delay(HIGHSCORE_POLL_MILLIS);
-    } while (!finished && !ClockReached(MilliSecs(), deadline));
-    stream.Close();
+    const TNetDeadline connectBy =
+        connected ? TNetDeadline(HighscoreServer().ConnectMillis) : first;
+    PostHighscoreForm(
+        "/xmq/highscore.php", body, connectBy,
+        [&] {
+            WriteStandardOutput("\nSent request: " + body);
+            List.Clear();
+        },
+        [&](TReceiveBuffer& received) { ReadHighscoreReply(received, List); });
     return 0;
 }
 
 std::string THighscoreList::Dump() const {
     std::string body = BODY_START;
     int i = 0;
-    List.ForEach([&](const THighscore& entry) {
-        const std::string index = std::to_string(i++);
-        body += "&score_" + index + "=" + std::to_string(entry.Score);
-        body += "&name_" + index + "=" + UrlEncode(entry.Name);
-        body += "&checku_" + index + "=" + std::to_string(entry.Timestamp);
-        body += "&checkv_" + index + "=" + std::to_string(entry.UID1);
-        body += "&checkx_" + index + "=" + std::to_string(entry.UID2);
-        body += "&checky_" + index + "=" + std::to_string(entry.Checksum);
-    });
+    List.ForEach([&](const THighscore& entry) { body += EntryPairs(entry, i++); });
     return body;
+}
+
+std::string THighscoreList::EntryPairs(const THighscore& entry, int i) {
+    const std::string index = std::to_string(i);
+    return "&score_" + index + "=" + std::to_string(entry.Score) + "&name_" + index + "=" +
+           UrlEncode(entry.Name) + "&checku_" + index + "=" + std::to_string(entry.Timestamp) +
+           "&checkv_" + index + "=" + std::to_string(entry.UID1) + "&checkx_" + index + "=" +
+           std::to_string(entry.UID2) + "&checky_" + index + "=" + std::to_string(entry.Checksum);
 }
 
 std::string THighscoreList::UrlEncode(const std::string& text) {

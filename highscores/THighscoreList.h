@@ -19,7 +19,8 @@ constexpr int32_t HIGHSCORE_POLL_MILLIS = 50;
 
 class THighscoreList {
   public:
-    // Creates LocalHighscores and OnlineHighscores, each empty, replacing any earlier ones.
+    // Creates LocalHighscores and OnlineHighscores, each empty, and LocalRecordings, holding
+    // none, replacing any earlier ones.
     static int Init();
 
     // Adds a new entry made now, sorts, keeps the best ten and saves; returns the entry
@@ -60,6 +61,8 @@ class THighscoreList {
     int NetLoad();
     // The request body for this list: "game=xmq", then six pairs per entry.
     std::string Dump() const;
+    // Entry i's six pairs, each begun with "&": "&score_0=1234&name_0=Elf%207&...".
+    static std::string EntryPairs(const THighscore& entry, int i);
     // Each character's code, taken to its low 8 bits, as itself when that is a digit or an
     // ASCII letter, else as "%" and two upper-case hex digits: "ä" is "%E4".
     static std::string UrlEncode(const std::string& text);

@@ -17,6 +17,7 @@ struct TDrawState {
 };
 
 TDrawState State;
+bool Discarding = false;
 
 constexpr double DegreesToRadians = 3.14159265358979323846 / 180.0;
 
@@ -142,14 +143,22 @@ void Submit(const ImageRef& image, int frame, bool subRect, double x, double y, 
 
 } // namespace
 
+void DiscardDrawing(bool on) {
+    Discarding = on;
+}
+
+bool DrawingDiscarded() {
+    return Discarding;
+}
+
 void DrawImage(const ImageRef& image, double x, double y, int frame) {
-    if (!ValidFrame(image, frame)) return;
+    if (Discarding || !ValidFrame(image, frame)) return;
     Submit(image, frame, false, x, y, image->Width, image->Height, 0, 0, image->Width,
            image->Height, image->HandleX, image->HandleY);
 }
 
 void DrawSubImageRect(const ImageRef& image, double x, double y, double w, double h, double sx,
                       double sy, double sw, double sh, double hx, double hy, int frame) {
-    if (!ValidFrame(image, frame) || sw <= 0 || sh <= 0) return;
+    if (Discarding || !ValidFrame(image, frame) || sw <= 0 || sh <= 0) return;
     Submit(image, frame, true, x, y, w, h, sx, sy, sw, sh, hx, hy);
 }

@@ -38,6 +38,11 @@ void GetOrigin(double& x, double& y);
 
 // Draws a frame of the image with its handle at (x, y) under the current transform.
 void DrawImage(const ImageRef& image, double x, double y, int frame = 0);
+// While on, every draw is dropped before its quad is worked out: a replay of a game needs
+// its world, not its pictures. The draw state is still kept, so nothing else changes.
+void DiscardDrawing(bool on);
+// Whether draws are dropped now: what works out only how a thing looks may then be left out.
+bool DrawingDiscarded();
 // Draws the source rectangle (sx, sy, sw, sh) of a frame into a w by h quad whose point
 // (hx, hy), in source pixels from the rectangle's corner, lands at (x, y).
 void DrawSubImageRect(const ImageRef& image, double x, double y, double w, double h, double sx,

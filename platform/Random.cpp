@@ -36,6 +36,16 @@ void SeedRnd(int32_t seed) {
     }
 }
 
+TRandomState SaveRandom() {
+    return {RandomState[0], RandomState[1], RandomState[2], RandomState[3]};
+}
+
+void RestoreRandom(const TRandomState& state) {
+    for (size_t i = 0; i < state.size(); ++i) RandomState[i] = state[i];
+    // xoshiro's one state it never leaves: all zero words would draw zeros for ever.
+    if ((state[0] | state[1] | state[2] | state[3]) == 0) RandomState[0] = 1;
+}
+
 int32_t Rand(int32_t low, int32_t high) {
     if (low > high) {
         const int32_t swap = low;

@@ -1,5 +1,8 @@
 #include "platform/TImage.h"
 
+#include <filesystem>
+#include <map>
+
 #include "platform/ImageBackend.h"
 #include "platform/PngFile.h"
 #include "platform/TPicturePrefetch.h"
@@ -7,6 +10,36 @@
 namespace {
 
 int NextSerial = 0;
+
+bool Keeping = false;
+// A kept picture, and the file it was decoded from as it was then.
+struct TKept {
+    std::shared_ptr<TPixmap> Sheet;
+    std::filesystem::file_time_type Modified;
+    uintmax_t Size = 0;
+};
+std::map<std::string, TKept> Kept;
+
+// The file a path names from here, with its time and size; false when there is none.
+bool Look(const std::string& path, std::string& where, TKept& seen) {
+    std::error_code error;
+    where = std::filesystem::absolute(path, error).string();
+    if (error) return false;
+    seen.Modified = std::filesystem::last_write_time(where, error);
+    if (error) return false;
+    seen.Size = std::filesystem::file_size(where, error);
+    return !error;
+}
+
+// The kept picture of the file, if it has not changed since.
+const TKept* Fresh(const std::string& where, const TKept& seen) {
+    auto kept = Kept.find(where);
+    if (kept == Kept.end() || kept->second.Modified != seen.Modified ||
+        kept->second.Size != seen.Size) {
+        return nullptr;
+    }
+    return &kept->second;
+}
 
 // Pictures without alpha are masked: pure black becomes transparent.
 void MaskBlack(TPixmap& pixmap) {
@@ -21,6 +54,19 @@ std::optional<TPixmap> ReadPicture(const std::string& path) {
     if (!picture) return std::nullopt;
     if (!picture->HadAlpha) MaskBlack(picture->Pixmap);
     return std::move(picture->Pixmap);
+}
+
+// The picture of path as the images cut it, decoded now or kept from before.
+std::shared_ptr<TPixmap> SheetOf(const std::string& path) {
+    std::string where;
+    TKept seen;
+    const bool found = Keeping && Look(path, where, seen);
+    if (const TKept* kept = found ? Fresh(where, seen) : nullptr) return kept->Sheet;
+    std::optional<TPixmap> pixmap = ReadPicture(path);
+    if (!pixmap) return nullptr;
+    auto sheet = std::make_shared<TPixmap>(std::move(*pixmap));
+    if (found) Kept[where] = {sheet, seen.Modified, seen.Size};
+    return sheet;
 }
 
 ImageRef NewImage(const std::string& path, int width, int height) {
@@ -56,18 +102,15 @@ ImageRef Cut(std::shared_ptr<TPixmap> sheet, const std::string& name, int cellWi
 } // namespace
 
 ImageRef LoadImage(const std::string& path, int /*flags*/) {
-    std::optional<TPixmap> pixmap = ReadPicture(path);
-    if (!pixmap) return nullptr;
-    const int width = pixmap->Width, height = pixmap->Height;
-    return Cut(std::make_shared<TPixmap>(std::move(*pixmap)), path, width, height, 0, 1, 0);
+    std::shared_ptr<TPixmap> sheet = SheetOf(path);
+    if (!sheet) return nullptr;
+    const int width = sheet->Width, height = sheet->Height;
+    return Cut(std::move(sheet), path, width, height, 0, 1, 0);
 }
 
 ImageRef LoadAnimImage(const std::string& path, int cellWidth, int cellHeight, int firstCell,
                        int cellCount, int /*flags*/) {
-    std::optional<TPixmap> pixmap = ReadPicture(path);
-    if (!pixmap) return nullptr;
-    return Cut(std::make_shared<TPixmap>(std::move(*pixmap)), path, cellWidth, cellHeight,
-               firstCell, cellCount, 0);
+    return Cut(SheetOf(path), path, cellWidth, cellHeight, firstCell, cellCount, 0);
 }
 
 ImageRef CreateAnimImage(const TPixmap& picture, const std::string& name, int cellWidth,
@@ -80,6 +123,17 @@ ImageRef CutAnimImage(const ImageRef& source, int cellWidth, int cellHeight, int
                       int cellCount, int columns) {
     if (!source) return nullptr;
     return Cut(source->Sheet, source->Path, cellWidth, cellHeight, firstCell, cellCount, columns);
+}
+
+void KeepPictures(bool on) {
+    Keeping = on;
+    if (!on) Kept.clear();
+}
+
+bool PictureKept(const std::string& path) {
+    std::string where;
+    TKept seen;
+    return Keeping && Look(path, where, seen) && Fresh(where, seen);
 }
 
 void MidHandleImage(const ImageRef& image) {

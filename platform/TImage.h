@@ -52,6 +52,11 @@ ImageRef CreateAnimImage(const TPixmap& picture, const std::string& name, int ce
 // row holds at most that many cells (the rest of the picture's width is not cut).
 ImageRef CutAnimImage(const ImageRef& source, int cellWidth, int cellHeight, int firstCell,
                       int cellCount, int columns = 0);
+// While on, every picture decoded stays in memory, and a later load of the same file, unchanged
+// since, shares its pixels (no image writes them): a program that starts the game again and
+// again, as a replay does, decodes each picture once. Off forgets them.
+void KeepPictures(bool on);
+bool PictureKept(const std::string& path);
 void MidHandleImage(const ImageRef& image);
 int ImageWidth(const ImageRef& image);
 int ImageHeight(const ImageRef& image);

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/TImage.h"
+
 namespace {
 
 using TDecoded = std::optional<TPngPicture>;
@@ -32,6 +34,7 @@ void PrefetchPictures(const std::vector<std::string>& paths) {
     {
         std::lock_guard<std::mutex> guard(Lock());
         for (const std::string& path : paths) {
+            if (PictureKept(path)) continue;
             queue->emplace_back(path, std::promise<TDecoded>());
             Pending()[path] = queue->back().second.get_future();
         }

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-const char* const ENTRY_HEADING = "id\tscore\tmade (UTC)\thidden\tname\n";
+const char* const ENTRY_HEADING = "id\tscore\tmade (UTC)\thidden\treplayed\tname\n";
 
 std::string UtcText(int64_t seconds) {
     const auto time = std::time_t(seconds);
@@ -14,6 +14,6 @@ std::string UtcText(int64_t seconds) {
 
 std::string EntryLine(const TStoredEntry& entry) {
     return std::to_string(entry.Id) + "\t" + std::to_string(entry.Score) + "\t" +
-           UtcText(entry.Timestamp) + "\t" + (entry.Hidden ? "hidden" : "-") + "\t" + entry.Name +
-           "\n";
+           UtcText(entry.Timestamp) + "\t" + (entry.Hidden ? "hidden" : "-") + "\t" +
+           (entry.Replayed ? "replayed" : "-") + "\t" + entry.Name + "\n";
 }

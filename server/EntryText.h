@@ -8,7 +8,8 @@
 // Seconds since 1970 as "YYYY-MM-DD HH:MM:SS" in UTC.
 std::string UtcText(int64_t seconds);
 
-// The heading of the entries' lines, and one entry's line: id, score, made, hidden, name,
+// The heading of the entries' lines, and one entry's line: id, score, made, hidden, replayed,
+// name,
 // separated by TABs.
 extern const char* const ENTRY_HEADING;
 std::string EntryLine(const TStoredEntry& entry);

@@ -1,5 +1,6 @@
 // glitzerpost-server: the highscore server the game's "Online" button talks to.
 #include <csignal>
+#include <filesystem>
 #include <iostream>
 #include <pthread.h>
 
@@ -33,6 +34,12 @@ int main(int argc, char** argv) {
     if (settings.Help) {
         std::cout << SERVER_USAGE;
         return 0;
+    }
+    if (settings.ReplayWorker.empty()) {
+        // Installed beside the server, as the build leaves them beside each other.
+        std::error_code ignored;
+        const auto self = std::filesystem::read_symlink("/proc/self/exe", ignored);
+        settings.ReplayWorker = (self.parent_path() / "glitzerpost-replay").string();
     }
     if (IsBackupCommand(settings.Command)) return RunBackupCommand(settings, std::cout, std::cerr);
     if (IsRemovalCommand(settings.Command))

@@ -6,10 +6,12 @@
 #include "audio/TMusic.h"
 #include "field/FieldGlobals.h"
 #include "platform/Audio.h"
+#include "platform/FrameClock.h"
 #include "platform/Program.h"
 #include "platform/TPicturePrefetch.h"
 #include "shell/ShellGlobals.h"
 #include "shell/TGame.h"
+#include "shell/recording/TGameRecorder.h"
 #include "toolkit/ToolkitGlobals.h"
 
 namespace {
@@ -97,6 +99,8 @@ void Startup() {
     SledCount = 0;
     SledNextMillis = 0;
     TMusic::Reset();
+    ReleaseFrameClock();
+    TGameRecorder::Reset();
 
     SetAppTitle("Glitzerpost");
 }

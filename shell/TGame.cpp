@@ -8,12 +8,14 @@
 #include "highscores/THighscoreList.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
+#include "platform/FrameClock.h"
 #include "platform/Graphics.h"
 #include "platform/Program.h"
 #include "platform/Random.h"
 #include "platform/TSaveLock.h"
 #include "platform/TouchAids.h"
 #include "shell/ShellGlobals.h"
+#include "shell/recording/TGameRecorder.h"
 #include "toolkit/ToolkitGlobals.h"
 
 namespace {
@@ -71,6 +73,7 @@ int TGame::Open() {
     TSmoke::Init();
     THighscoreList::Init();
     LocalHighscores->Load();
+    LocalRecordings->Load();
     TMusic::ColourHelpOn = TColourHelpFile::Load();
     CurrentMillis = MilliSecs();
     return 0;
@@ -79,16 +82,19 @@ int TGame::Open() {
 int TGame::Frame() {
     Draw();
     Flip(0);
+    // Between frames (the timer's wait, its events) the clock is read as it is.
+    ReleaseFrameClock();
     return 0;
 }
 
 int TGame::Draw() {
     PreviousMillis = CurrentMillis;
-    CurrentMillis = MilliSecs();
+    CurrentMillis = SampleFrameClock();
     FrameMillis = ClockDiff(CurrentMillis, PreviousMillis);
     // Another copy of the game (a browser's other tab) saved its list: this one shows it too.
     if (TSaveLock::ChangedElsewhere()) LocalHighscores->Merge();
     UserInput->Update(CurrentMillis);
+    TGameRecorder::Frame(CurrentMillis);
     SetScale(1, 1);
     SetAlpha(1);
 
@@ -111,7 +117,10 @@ int TGame::Reset() {
     GameScore = 0;
     OrdersLeft = 10;
     GiftsLoaded = 0;
-    GameStartMillis = MilliSecs();
+    GameStartMillis = FrameClock();
+    // Before anything draws a random number for the new game.
+    // A practice game's slide is on before it starts; a scored game's may follow it.
+    TGameRecorder::Start(GameStartMillis, PracticeSlide->NewValue == 1);
     // Sleds before gifts: each points at the other.
     TSled::Reset();
     TGift::Reset();

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "highscores/HighscoreGlobals.h"
+#include "platform/FrameClock.h"
 #include "platform/Graphics.h"
 #include "shell/ShellGlobals.h"
 #include "shell/TGame.h"
@@ -74,6 +75,8 @@ int TGame::Highscore() {
         if (TButton::Draw(600, BUTTON_Y, "Online") && local == 1) {
             // The picture stands still while the server is asked.
             OnlineHighscores->NetLoad();
+            // The slides started next begin when the exchange has ended.
+            ReleaseFrameClock();
             OnlineHighscoreSlide->On(EaseUpperHalf);
             LocalHighscoreSlide->Off(EaseUpperHalf);
         }

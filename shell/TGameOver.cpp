@@ -3,12 +3,19 @@
 #include "platform/KeyCodes.h"
 #include "shell/ShellGlobals.h"
 #include "shell/TGame.h"
+#include "shell/recording/TGameRecorder.h"
 #include "toolkit/TButton.h"
 #include "toolkit/ToolkitGlobals.h"
 
 namespace {
 constexpr int PLAYER_NAME_MAX = 20; // characters the name entry takes
 constexpr double TEXT_SCALE = 0.6;
+
+// The game's recording goes with its entry; the entries that left the list take theirs along.
+void KeepRecording(const THighscore& entry) {
+    LocalRecordings->Add(entry, TGameRecorder::TakeFinished());
+    LocalRecordings->Save(*LocalHighscores);
+}
 } // namespace
 
 int TGame::GameOver() {
@@ -44,6 +51,7 @@ int TGame::GameOverHS() {
     if ((entered || clicked) && GameOverHSSlide->Value == 1 && !PlayerName.empty()) {
         HighlightedEntry =
             LocalHighscores->Insert(GameScore, PlayerName, GameStartMillis, GameEndMillis);
+        KeepRecording(*HighlightedEntry);
         LocalHighscoreSlide->On(EaseUpperHalf);
         GameOverHSSlide->Off(EaseUpperHalf);
         HUDSlide->Off(EaseUpperHalf);

@@ -4,11 +4,12 @@
 #include "field/FieldGlobals.h"
 #include "field/Street.h"
 #include "highscores/HighscoreGlobals.h"
-#include "platform/Clock.h"
+#include "platform/FrameClock.h"
 #include "platform/Graphics.h"
 #include "platform/KeyCodes.h"
 #include "shell/ShellGlobals.h"
 #include "shell/TGame.h"
+#include "shell/recording/TGameRecorder.h"
 #include "toolkit/ToolkitGlobals.h"
 
 namespace {
@@ -43,6 +44,7 @@ int TGame::Game() {
 
     // The slides' values are this frame's: On and Off only set where they head.
     if (UserInput->KeyHit(KEY_ESCAPE)) {
+        TGameRecorder::EndByEscape();
         MenuSlide->On(EaseUpperHalf);
         GameSlide->Off(EaseLinear);
         PracticeSlide->Off(EaseLinear);
@@ -60,7 +62,8 @@ int TGame::EndOfGame() {
     // Only a scored game ends, and only while fully shown: once its slide starts to fall,
     // the test does not fire again. A practice game's orders may fall below 0 unseen.
     if (OrdersLeft > 0 || GameSlide->Value != 1) return 0;
-    GameEndMillis = MilliSecs();
+    GameEndMillis = FrameClock();
+    TGameRecorder::EndByOrders();
     if (LocalHighscores->Record(GameScore)) {
         GameOverHSSlide->On(EaseUpperHalf);
     } else {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/Clock.h"
+#include "platform/FrameClock.h"
 #include "toolkit/ToolkitGlobals.h"
 
 double EaseLinear(double progress) {
@@ -22,7 +23,7 @@ TSlide* TSlide::New() {
 int TSlide::On(TEaseFunction f) {
     OldValue = Value;
     NewValue = 1.0;
-    Time = MilliSecs();
+    Time = FrameClock();
     func = f;
     return 0;
 }
@@ -30,14 +31,14 @@ int TSlide::On(TEaseFunction f) {
 int TSlide::Off(TEaseFunction f) {
     OldValue = Value;
     NewValue = 0.0;
-    Time = MilliSecs();
+    Time = FrameClock();
     func = f;
     return 0;
 }
 
 int TSlide::Control() {
     if (Value == NewValue) return 0;
-    const int32_t elapsed = ClockDiff(MilliSecs(), Time);
+    const int32_t elapsed = ClockDiff(FrameClock(), Time);
     PreValue = OldValue + (double(elapsed) * (NewValue - OldValue)) / SLIDE_DURATION;
     Value = func ? func(PreValue) : NewValue;
     if (!(Value >= 0)) Value = 0;

@@ -63,13 +63,14 @@ def entries_of(bodies, lines):
 
 
 def listed(path):
-    """The rows of `glitzerpost-server list`: (name, score, made as printed)."""
+    """The rows of `glitzerpost-server list`: (name, score, made as printed). The name is the
+    last column, however many the heading names (an older server lists no "replayed")."""
     rows = []
     with open(path, encoding="utf-8") as f:
-        next(f)  # the heading
+        columns = len(next(f).split("\t"))
         for line in f:
-            _id, score, made, _hidden, name = line.rstrip("\n").split("\t", 4)
-            rows.append((name, int(score), made))
+            fields = line.rstrip("\n").split("\t", columns - 1)
+            rows.append((fields[-1], int(fields[1]), fields[2]))
     return rows
 
 

@@ -14,6 +14,9 @@
 #               also checks that phase's steps where PostgreSQL is not built in)
 #   backup      the sqlite phase with `glitzerpost-server backup` run every 2 s meanwhile:
 #               what the copies cost the players (each copy's seconds in backup.copies)
+#   replay      the sqlite phase's load, and beside it the recordings POST at REPLAY_RATE a
+#               second (default 20: finished games, one recording each) to a server with
+#               the replay worker, which shows only replayed entries
 #   reset       10,000 exchanges by a client that reads only after a pause, as the game does
 #   soak        the sqlite phase's load for SECONDS with the memory sampled every 5 s
 #               (use -s 600 -c 50 for the ten-minute run)
@@ -23,7 +26,8 @@
 # -p CORES runs everything (servers, database, wrk) on those cores only, as `taskset -c CORES`:
 # -p 0,1 measures a machine of two cores on a larger one.
 # SERVER_BINARY=PATH measures another build of the server (to compare two).
-# Needs wrk and the targets glitzerpost-server and make_score_bodies; postgresql needs the
+# Needs wrk and the targets glitzerpost-server and make_score_bodies (replay: also
+# glitzerpost-replay and make_recording_bodies); postgresql needs the
 # Debian package postgresql (15).
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -139,7 +143,12 @@ for phase in "${PHASES[@]}"; do
     sqlite | soak)
         [ "$phase" = soak ] && SAMPLE_EVERY=5 || SAMPLE_EVERY=0.5
         rm -f "$WORK/scores.sqlite"*
-        SAMPLE_EVERY=$SAMPLE_EVERY load_phase "$phase" --database "$WORK/scores.sqlite"
+        # As before the replays: what the lists bring is shown (a server without the setting
+        # shows nothing of theirs).
+        local_show=()
+        "$SERVER" --help | grep -q -- --show-unreplayed && local_show=(--show-unreplayed)
+        SAMPLE_EVERY=$SAMPLE_EVERY load_phase "$phase" --database "$WORK/scores.sqlite" \
+            "${local_show[@]}"
         SQLITE_FILE="$WORK/scores.sqlite" check_store "$phase" "$WORK/scores.sqlite" 2 \
             "$OUT/$phase.counts"
         ;;
@@ -166,6 +175,31 @@ for phase in "${PHASES[@]}"; do
     sqlite-two)
         rm -f "$WORK/shared.sqlite"*
         two_servers sqlite-two "$WORK/shared.sqlite" "$WORK/shared.sqlite"
+        ;;
+    replay)
+        RECORDINGS_FILE="$OUT/recordings.txt"
+        [ -s "$RECORDINGS_FILE" ] || (cd "$ROOT" &&
+            "$BUILD/bench/server/make_recording_bodies" "$RECORDINGS_FILE" 200) |
+            tee "$OUT/recordings.info"
+        rm -f "$WORK/replay.sqlite"* "$OUT/replay.log"
+        # The recordings start with the lists (the server is up once load_phase has started
+        # it) and run as long; their figures go to the summary after the lists'.
+        (
+            for _ in $(seq 100); do
+                port=$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\) .*/\1/p' "$OUT/replay.log" \
+                    2>/dev/null || true)
+                [ -z "$port" ] || break
+                sleep 0.1
+            done
+            python3 "$HERE/recordings_client.py" "$port" "$RECORDINGS_FILE" \
+                "${REPLAY_RATE:-20}" "$((SECONDS_RUN - 2))" >"$OUT/replay.recordings"
+        ) &
+        RECORDINGS_PID=$!
+        SAMPLE_EVERY=0.5 load_phase replay --database "$WORK/replay.sqlite" \
+            --replay-worker "$BUILD/glitzerpost-replay" --replay-data "$ROOT"
+        wait "$RECORDINGS_PID" || true
+        say "replay: $(cat "$OUT/replay.recordings")"
+        say "replay: $(grep -c 'refused:' "$OUT/replay.log" || true) recordings refused in the log"
         ;;
     reset)
         rm -f "$WORK/reset.sqlite"*

@@ -55,6 +55,9 @@ void QueueClose();
 void QueueTouchDown(int finger, int x, int y);
 void QueueTouchMove(int finger, int x, int y);
 void QueueTouchUp(int finger, int x, int y);
+// A finger's tap as a recording keeps it: put down and lifted by the first finger, at a place
+// of the picture, with the margin it had then (whatever the window is now).
+void QueueRecordedTouch(int x, int y, int margin);
 
 // The window as the player has sized it: in window units, and its drawable in pixels (0: the
 // same). From then on, pointer positions of queued events are window positions, which reach
@@ -69,6 +72,10 @@ void SetFrameStep(int32_t millis);
 void SetFrameScript(std::function<bool(int frame)> script);
 // Runs the program until it ends; its exit status, or STOPPED_BY_SCRIPT.
 int RunProgram(const std::function<void()>& program);
+
+// Quiet: no quad is worked out or kept and no sound is noted, for a replay that needs only
+// the world of a game (Reset ends it).
+void SetQuiet(bool quiet);
 
 // Makes the next Graphics call fail, as when no window can be opened.
 void FailGraphics(const std::string& reason);

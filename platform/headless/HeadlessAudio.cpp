@@ -33,6 +33,7 @@ class THeadlessSound : public TSound {
         auto* headless = static_cast<THeadlessChannel*>(target.get());
         headless->Busy = true;
         headless->EndsAt = 0;
+        if (Headless::State().Quiet) return target;
         Headless::State().Sounds.push_back(
             Headless::TSoundPlay{Path, headless->Volume, headless->Serial, MilliSecs()});
         return target;

@@ -3,7 +3,7 @@
 namespace Headless {
 
 void QueueEvent(const TEvent& event) {
-    State().Events.push_back(event);
+    State().Events.push_back({event, false});
 }
 
 void QueueMouseMove(int x, int y) {
@@ -55,6 +55,19 @@ void QueueTouch(int id, int finger, int x, int y) {
 }
 } // namespace
 
+void QueueRecordedTouch(int x, int y, int margin) {
+    TEvent event;
+    event.x = x;
+    event.y = y;
+    event.pointer = POINTER_TOUCH;
+    event.margin = margin;
+    for (int id : {EVENT_MOUSEMOVE, EVENT_MOUSEDOWN, EVENT_MOUSEUP}) {
+        event.id = id;
+        event.data = id == EVENT_MOUSEMOVE ? 0 : MOUSE_LEFT;
+        State().Events.push_back({event, true});
+    }
+}
+
 void QueueTouchDown(int finger, int x, int y) {
     QueueTouch(EVENT_MOUSEMOVE, finger, x, y);
     QueueTouch(EVENT_MOUSEDOWN, finger, x, y);
@@ -71,10 +84,11 @@ void QueueTouchUp(int finger, int x, int y) {
 void PollSystem() {
     auto& events = Headless::State().Events;
     while (!events.empty()) {
-        TEvent event = events.front();
+        TEvent event = events.front().Event;
+        const bool onPicture = events.front().OnPicture;
         events.pop_front();
-        if (event.id == EVENT_MOUSEMOVE || event.id == EVENT_MOUSEDOWN ||
-            event.id == EVENT_MOUSEUP) {
+        if (!onPicture && (event.id == EVENT_MOUSEMOVE || event.id == EVENT_MOUSEDOWN ||
+                           event.id == EVENT_MOUSEUP)) {
             const TLetterbox& letterbox = Headless::State().Letterbox;
             letterbox.ToPicture(event.x, event.y, event.x, event.y);
             if (event.pointer == POINTER_TOUCH) event.margin = letterbox.TouchMargin();

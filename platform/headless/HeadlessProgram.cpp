@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "platform/Clock.h"
+#include "platform/FrameClock.h"
 #include "platform/Graphics.h"
 #include "platform/Program.h"
 #include "platform/TTimer.h"
@@ -18,8 +19,15 @@ void Reset(int32_t startMillis) {
     State().Clock = startMillis;
     ClearEventHooks();
     ResetDrawState();
+    DiscardDrawing(false);
+    ReleaseFrameClock();
     ResetAudio();
     SetAppTitle("");
+}
+
+void SetQuiet(bool quiet) {
+    State().Quiet = quiet;
+    DiscardDrawing(quiet);
 }
 
 void SetClock(int32_t millis) {

@@ -17,7 +17,11 @@ struct TState {
     int32_t Clock = 1000;
     int32_t Calendar = 1765800000;
     int32_t FrameStep = 10;
-    std::deque<TEvent> Events;
+    struct TQueued {
+        TEvent Event;
+        bool OnPicture = false; // its position is the picture's and its margin its own
+    };
+    std::deque<TQueued> Events;
     std::function<bool(int)> Script;
     std::function<void(int32_t)> DelayHook;
     int Flipped = 0;
@@ -31,6 +35,7 @@ struct TState {
     std::string GraphicsError;
     std::vector<TSoundPlay> Sounds;
     std::string AudioOutput;
+    bool Quiet = false;
     bool WayBack = false;
     TPixelRect TextLine;
 };

@@ -15,7 +15,7 @@
 // silent at the start) is never written over by a list that does not know it.
 Module['glitzerSaves'] = (function() {
   // The files the game saves, in its working directory: one list for all of them.
-  var FILES = ['highscore.dat', 'farbhilfe.dat'];
+  var FILES = ['highscore.dat', 'aufzeichnungen.dat', 'farbhilfe.dat'];
   var DIRECTORY = '/spielstand';
   var LOCK = 'glitzerpost-spielstand';
   // The storage answers in milliseconds; one that has not answered in this time is taken

@@ -23,8 +23,10 @@ TEntryWriter::~TEntryWriter() {
 
 void TEntryWriter::Submit(const std::vector<TStoredEntry>& entries, TDone done) {
     std::vector<TStoredEntry> unknown;
+    // A replayed entry may be known stored without its replay (the list came first): its
+    // mark and recording always go to the store. One per finished game, so it costs little.
     for (const TStoredEntry& entry : entries)
-        if (!Known.Knows(entry)) unknown.push_back(entry);
+        if (entry.Replayed || !Known.Knows(entry)) unknown.push_back(entry);
     if (Metrics) {
         Metrics->KnownHits.Add(entries.size() - unknown.size());
         Metrics->KnownMisses.Add(unknown.size());

@@ -6,7 +6,7 @@
 
 namespace {
 
-enum TField { SCORE, NAME, TIMESTAMP, UID1, UID2, CHECKSUM, FIELD_COUNT };
+enum TField { SCORE, NAME, TIMESTAMP, UID1, UID2, CHECKSUM, RECORDING, FIELD_COUNT };
 
 struct TFieldKey {
     std::string_view Key;
@@ -20,6 +20,7 @@ constexpr std::array<TFieldKey, FIELD_COUNT> FIELD_KEYS{{
     {"checkv", UID1},
     {"checkx", UID2},
     {"checky", CHECKSUM},
+    {"rec", RECORDING},
 }};
 
 // An entry whose pairs are still arriving: which fields it has so far.
@@ -95,7 +96,8 @@ bool FindField(std::string_view name, TField& field) {
 
 } // namespace
 
-TScoreForm TScoreForm::Read(std::string_view body) {
+TScoreForm TScoreForm::Read(std::string_view body, TFormKind kind) {
+    const bool recordings = kind == TFormKind::RECORDINGS;
     bool gameSeen = false;
     std::map<size_t, TPartialEntry> entries;
     std::string key;
@@ -122,7 +124,8 @@ TScoreForm TScoreForm::Read(std::string_view body) {
         TField field = SCORE;
         size_t index = 0;
         if (underscore == std::string::npos ||
-            !FindField(std::string_view(key).substr(0, underscore), field)) {
+            !FindField(std::string_view(key).substr(0, underscore), field) ||
+            (field == RECORDING && !recordings)) {
             return Refusal(400, "an unknown field");
         }
         if (!ReadIndex(std::string_view(key).substr(underscore + 1), index))
@@ -136,9 +139,13 @@ TScoreForm TScoreForm::Read(std::string_view body) {
 
         TFormEntry& entry = partial.Entry;
         int32_t* const numbers[FIELD_COUNT] = {&entry.Score, nullptr,     &entry.Timestamp,
-                                               &entry.UID1,  &entry.UID2, &entry.Checksum};
+                                               &entry.UID1,  &entry.UID2, &entry.Checksum,
+                                               nullptr};
         if (field == NAME) {
             entry.Name = value;
+        } else if (field == RECORDING) {
+            if (value.size() > FORM_MAX_RECORDING_TEXT) return Refusal(413, "a recording too long");
+            entry.Recording = value;
         } else if (!ReadNumber(value, *numbers[field])) {
             return Refusal(400, "a number that is malformed or out of range");
         }
@@ -149,8 +156,10 @@ TScoreForm TScoreForm::Read(std::string_view body) {
         return Refusal(400, "entry indices not counted from 0 without gaps");
     TScoreForm form;
     for (const auto& [index, partial] : entries) {
-        for (bool seen : partial.Seen) {
-            if (!seen) return Refusal(400, "an entry without all six fields");
+        for (size_t field = 0; field < FIELD_COUNT; ++field) {
+            if (!partial.Seen[field] && (field != RECORDING || recordings))
+                return Refusal(400, recordings ? "an entry without all seven fields"
+                                               : "an entry without all six fields");
         }
         form.Entries.push_back(partial.Entry);
     }

@@ -9,6 +9,7 @@
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/write.hpp>
 
+#include "server/exchange/TRecordingExchange.h"
 #include "server/listener/ReplyHeaders.h"
 #include "server/log/LogText.h"
 #include "server/routes/WebRoutes.h"
@@ -221,7 +222,10 @@ void THttpConnection::Log(const std::string& method, const std::string& path,
     if (route == TRoute::Game && method == "POST") metrics.ExchangeMicros.Observe(micros);
     // Every value a client chose is bounded and made printable.
     std::string line = LogText(Client) + " " + LogText(method) + " " + LogText(path);
-    if (answer && method == "POST" && path == GAME_PATH) {
+    if (answer && method == "POST" && path == RECORDINGS_PATH) {
+        line += " recordings " + std::to_string(answer->Received) + " accepted " +
+                std::to_string(answer->Stored) + " refused " + std::to_string(answer->Refused);
+    } else if (answer && method == "POST" && path == GAME_PATH) {
         line += " entries " + std::to_string(answer->Received) + " stored " +
                 std::to_string(answer->Stored) + " refused " + std::to_string(answer->Refused);
     }

@@ -74,6 +74,8 @@ struct THttpServer::TImpl {
     std::unique_ptr<TStoreUpkeep> Upkeep;
     // After the workers: it is ended first, while the contexts it answers on still exist.
     std::unique_ptr<TEntryWriter> Writer;
+    // After the writer: ended before it, so that a replay's last entries still reach it.
+    std::unique_ptr<TReplayQueue> Replays;
     // One per worker, each on the same listening socket: a worker takes the connections it
     // has time for, and one that is held up leaves them to the others.
     std::vector<std::unique_ptr<tcp::acceptor>> Acceptors;
@@ -238,10 +240,16 @@ bool THttpServer::Start(const TServerSettings& requested, const TStoreOpener& op
     }
     std::unique_ptr<TScoreStore> reading = openStore(error);
     if (!reading) return false;
+    // What the tables show; the writer reads the game's table after its writes too.
+    reading->ShowOnlyReplayed(!settings.ShowUnreplayed);
+    writing->ShowOnlyReplayed(!settings.ShowUnreplayed);
     TServerMetrics* metrics = &Impl->Shared->Metrics;
     Impl->Tables = std::make_unique<TTableKeeper>(std::move(reading), nullptr, metrics);
     if (!Impl->Tables->Start(error)) return false;
     Impl->Writer = std::make_unique<TEntryWriter>(std::move(writing), Impl->Tables.get(), metrics);
+    Impl->Replays = std::make_unique<TReplayQueue>(settings.ReplayWorker, settings.ReplayData,
+                                                   settings.ReplayWorkers, settings.ReplayMillis,
+                                                   RECORDINGS_WAIT_MILLIS);
     Impl->Shared->StoreTrouble = [impl = Impl.get()] {
         // The file itself first: while it is not the one opened, nothing else matters.
         const std::string file = impl->Upkeep ? impl->Upkeep->Trouble() : "";
@@ -254,8 +262,8 @@ bool THttpServer::Start(const TServerSettings& requested, const TStoreOpener& op
         return impl->Shared->Metrics.Render(impl->Gauges());
     };
     for (int i = 0; i < settings.Threads; ++i) {
-        Impl->Workers.push_back(
-            std::make_unique<THttpWorker>(*Impl->Shared, *Impl->Tables, *Impl->Writer));
+        Impl->Workers.push_back(std::make_unique<THttpWorker>(*Impl->Shared, *Impl->Tables,
+                                                              *Impl->Writer, *Impl->Replays));
     }
 
     const auto address = asio::ip::make_address(settings.Address, code);

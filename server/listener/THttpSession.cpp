@@ -151,6 +151,16 @@ void THttpSession::OnHead(beast::error_code error, size_t size) {
         OnRead(error);
         return;
     }
+    // The recordings' request is larger than the list's: its own limit, told by its request
+    // line before the body is read.
+    const std::string_view head(static_cast<const char*>(Buffer.data().data()), size);
+    const std::string recordingsLine = "POST " + RECORDINGS_PATH;
+    if (head.substr(0, recordingsLine.size()) == recordingsLine &&
+        head.size() > recordingsLine.size() &&
+        (head[recordingsLine.size()] == ' ' || head[recordingsLine.size()] == '?')) {
+        Parser.body_limit(RECORDINGS_BODY_LIMIT);
+        Buffer.max_size(HEADER_LIMIT + RECORDINGS_BODY_LIMIT + 1024);
+    }
     // A folded header line is refused, not joined: a proxy in front may read it otherwise
     // than the parser.
     if (FoldedHeader({static_cast<const char*>(Buffer.data().data()), size})) {
@@ -188,6 +198,14 @@ void THttpSession::OnDeadline() {
         TimedOut = true;
         beast::error_code ignored;
         Socket.cancel(ignored);
+    } else if (Phase == TPhase::Storing && ForRecordings) {
+        // What is not done by now is done for nobody: the game has stopped waiting. The
+        // recordings still replaying are told so later and find the session answered.
+        GameAnswer.Status = 503;
+        GameAnswer.Note =
+            "not replayed and stored within " + std::to_string(RECORDINGS_WAIT_MILLIS) + " ms";
+        TRecordingExchange::Finish(GameAnswer, {});
+        Send(GameAnswer, "POST", RECORDINGS_PATH);
     } else if (Phase == TPhase::Storing) {
         Worker.Exchange.NotYet(GameAnswer, "not stored within " +
                                                std::to_string(STORE_WAIT_MILLIS) +
@@ -275,6 +293,10 @@ void THttpSession::OnRead(beast::error_code error) {
         AnswerGame(request);
         return;
     }
+    if (routing.ToRecordings) {
+        AnswerRecordings(request);
+        return;
+    }
     Send(routing.Answer, request.Method, request.Path);
 }
 
@@ -318,6 +340,70 @@ void THttpSession::OnStored(bool ok, int stored, const std::string& error) {
         Worker.Exchange.NotYet(GameAnswer, error);
     }
     Send(GameAnswer, "POST", GAME_PATH);
+}
+
+void THttpSession::AnswerRecordings(const TWebRequest& request) {
+    if (Worker.Recordings.Judge(request, int64_t(std::time(nullptr)), SteadyMillis(), GameAnswer,
+                                Items)) {
+        Send(GameAnswer, request.Method, request.Path);
+        return;
+    }
+    if (Items.empty()) {
+        TRecordingExchange::Finish(GameAnswer, {});
+        Send(GameAnswer, request.Method, request.Path);
+        return;
+    }
+    // As for the list: the deadline keeps this thread's context running until the session is
+    // answered; what comes back after the answer finds the session past it.
+    ForRecordings = true;
+    Phase = TPhase::Storing;
+    Arm(RECORDINGS_WAIT_MILLIS);
+    Unreplayed = Items.size();
+    for (size_t at = 0; at < Items.size(); ++at) {
+        Worker.Replays.Replay(
+            Items[at].Entry.Recording, [self = Self(), at](const TReplayAnswer& replay) {
+                asio::post(self->Worker.Io, [self, at, replay] { self->OnReplayed(at, replay); });
+            });
+    }
+}
+
+void THttpSession::OnReplayed(size_t item, const TReplayAnswer& replay) {
+    if (Phase != TPhase::Storing) return;
+    const std::string why = TRecordingExchange::Verdict(Items[item].Entry, replay);
+    if (why.empty()) {
+        Accepted.push_back(Items[item].Index);
+    } else {
+        TRecordingExchange::LogRefusal(Client, Items[item], why);
+        ++GameAnswer.Refused;
+        if (GameAnswer.Note.empty()) GameAnswer.Note = why;
+    }
+    if (--Unreplayed > 0) return;
+    if (Accepted.empty()) {
+        OnRecordingsStored(true);
+        return;
+    }
+    std::sort(Accepted.begin(), Accepted.end());
+    std::vector<TStoredEntry> entries;
+    for (const TRecordingItem& accepted : Items) {
+        if (std::binary_search(Accepted.begin(), Accepted.end(), accepted.Index))
+            entries.push_back(accepted.Entry);
+    }
+    Worker.Writer.Submit(entries, [self = Self()](bool ok, int, const std::string&) {
+        asio::post(self->Worker.Io, [self, ok] { self->OnRecordingsStored(ok); });
+    });
+}
+
+void THttpSession::OnRecordingsStored(bool ok) {
+    if (Phase != TPhase::Storing) return;
+    Deadline.cancel();
+    if (!ok) {
+        // Not confirmed: the game sends them again next time.
+        GameAnswer.Status = 503;
+        GameAnswer.Note = "the replayed entries could not be stored";
+        Accepted.clear();
+    }
+    TRecordingExchange::Finish(GameAnswer, Accepted);
+    Send(GameAnswer, "POST", RECORDINGS_PATH);
 }
 
 std::shared_ptr<THttpSession> THttpSession::Self() {

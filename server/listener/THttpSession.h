@@ -16,6 +16,7 @@
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
 
+#include "server/exchange/TRecordingExchange.h"
 #include "server/listener/THttpConnection.h"
 #include "server/listener/THttpWorker.h"
 #include "server/request/TWebAnswer.h"
@@ -60,6 +61,11 @@ class THttpSession : public THttpConnection {
     // stored by the server's writer, answered back on this session's thread when they are.
     void AnswerGame(const TWebRequest& request);
     void OnStored(bool ok, int stored, const std::string& error);
+    // The game's recordings: each replayed on the queue, the accepted stored by the writer,
+    // answered back on this session's thread.
+    void AnswerRecordings(const TWebRequest& request);
+    void OnReplayed(size_t item, const TReplayAnswer& replay);
+    void OnRecordingsStored(bool ok);
     TWebRequest Request() const;
     // The count this session is one of.
     std::atomic<int>& OpenCount() const;
@@ -72,6 +78,11 @@ class THttpSession : public THttpConnection {
     bool InWaiting = false; // among the worker's waiting sessions
     boost::beast::flat_buffer Buffer;
     boost::beast::http::request_parser<boost::beast::http::string_body> Parser;
-    TWebAnswer GameAnswer;  // the game's, while its entries are being stored
-    size_t HeadScanned = 0; // of Buffer, looked through for the headers' end
+    TWebAnswer GameAnswer; // the game's, while its entries are being stored
+    // The recordings request's, while they are replayed and stored.
+    bool ForRecordings = false;
+    std::vector<TRecordingItem> Items;
+    size_t Unreplayed = 0;     // of Items, those whose replay has not come back
+    std::vector<int> Accepted; // the indices whose replay bears their entry out
+    size_t HeadScanned = 0;    // of Buffer, looked through for the headers' end
 };

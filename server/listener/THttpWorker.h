@@ -16,11 +16,13 @@
 
 #include "server/exchange/RefusalReasons.h"
 #include "server/exchange/TRateLimit.h"
+#include "server/exchange/TRecordingExchange.h"
 #include "server/exchange/TScoreExchange.h"
 #include "server/exchange/TTableKeeper.h"
 #include "server/listener/TAddressCounts.h"
 #include "server/listener/TRequestLog.h"
 #include "server/metrics/TServerMetrics.h"
+#include "server/replay/TReplayQueue.h"
 #include "server/routes/AdminRoutes.h"
 #include "server/settings/TServerSettings.h"
 #include "server/store/TScoreStore.h"
@@ -28,11 +30,13 @@
 
 struct TServerShared {
     explicit TServerShared(const TServerSettings& settings)
-        : Settings(settings), Limit(settings.RateLimit), PageLimit(settings.PageRateLimit),
+        : Settings(settings), Limit(settings.RateLimit), RecordingLimit(settings.RateLimit),
+          PageLimit(settings.PageRateLimit),
           Game(settings.WebGame.empty() ? nullptr
                                         : std::make_unique<TGameFiles>(settings.WebGame)) {}
     const TServerSettings Settings;
     TRateLimit Limit;                       // the game's submissions per address
+    TRateLimit RecordingLimit;              // the game's recordings requests likewise
     TRateLimit PageLimit;                   // every other request per address
     const std::unique_ptr<TGameFiles> Game; // null when no browser game is served
     std::atomic<int> Open{0};               // sessions that read a request
@@ -52,9 +56,10 @@ class THttpConnection;
 class THttpSession;
 
 struct THttpWorker {
-    THttpWorker(TServerShared& shared, TTableKeeper& tables, TEntryWriter& writer)
+    THttpWorker(TServerShared& shared, TTableKeeper& tables, TEntryWriter& writer,
+                TReplayQueue& replays)
         : Shared(shared), Tables(tables), Exchange(tables, shared.Limit, &shared.Metrics),
-          Writer(writer) {}
+          Recordings(shared.RecordingLimit), Writer(writer), Replays(replays) {}
     // One thread runs this context; one hint that keeps it from locking.
     boost::asio::io_context Io{1};
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> Work{
@@ -62,7 +67,9 @@ struct THttpWorker {
     TServerShared& Shared;
     TTableKeeper& Tables; // shared by all threads
     TScoreExchange Exchange;
-    TEntryWriter& Writer; // shared by all threads: the game's new entries are written there
+    TRecordingExchange Recordings;
+    TEntryWriter& Writer;  // shared by all threads: the game's new entries are written there
+    TReplayQueue& Replays; // shared by all threads: the recordings are replayed there
     // Sessions waiting for the rest of their request on this thread: when the server stops,
     // those whose client has sent nothing yet are closed instead of holding the stop until
     // their deadline (a browser opens spare connections it may never use).

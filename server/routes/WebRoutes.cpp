@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "server/exchange/TGameReply.h"
+#include "server/exchange/TRecordingExchange.h"
 #include "server/page/TSeason.h"
 #include "server/page/TablePage.h"
 #include "server/page/WebAssets.h"
@@ -121,6 +122,11 @@ TRouting Route(const TWebRequest& request, const TSite& site, int64_t nowSeconds
         routing.ToExchange = true;
         return routing;
     }
+    const bool recordingsPath = request.Path == RECORDINGS_PATH;
+    if (recordingsPath && request.Method == "POST") {
+        routing.ToRecordings = true;
+        return routing;
+    }
     // Everything else, pages and the browser game's files, this one, so that nobody can keep
     // the server busy with them alone.
     if (!site.PageLimit.Allow(request.Client, nowMillis)) {
@@ -131,8 +137,8 @@ TRouting Route(const TWebRequest& request, const TSite& site, int64_t nowSeconds
         routing.Answer = AnswerAdmin(request, *site.Admin);
         return routing;
     }
-    if (gamePath) {
-        routing.Answer = Refusal(405, "the game's path takes only POST");
+    if (gamePath || recordingsPath) {
+        routing.Answer = Refusal(405, "the game's paths take only POST");
         routing.Answer.Allow = "POST";
         return routing;
     }

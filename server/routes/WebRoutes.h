@@ -41,6 +41,8 @@ struct TSite {
 // and the writer's storing (Answer is then empty).
 struct TRouting {
     bool ToExchange = false;
+    bool ToRecordings = false; // the game's recordings: replayed, then answered
+
     TWebAnswer Answer;
 };
 

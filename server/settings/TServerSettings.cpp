@@ -15,8 +15,12 @@ const char* const SERVER_USAGE =
     "                          [--database-timeout SECONDS] [--web-game FOLDER]\n"
     "                          [--log all|refusals] [--admin-listen [ADDRESS:]PORT]\n"
     "                          [--admin-on-public-port] [--fixed-reply] [--removals FILE]\n"
+    "                          [--show-unreplayed] [--replay-worker PROGRAM]\n"
+    "                          [--replay-data FOLDER] [--replay-workers N]\n"
     "       glitzerpost-server [--database FILE_OR_URL] [--removals FILE]\n"
     "                          list | hide ID | unhide ID | remove ID | remove-name NAME [--yes]\n"
+    "       glitzerpost-server [--database FILE_OR_URL] [--replay-worker PROGRAM]\n"
+    "                          [--replay-data FOLDER] replay ID\n"
     "       glitzerpost-server [--database FILE] [--removals FILE] backup FILE | restore FILE\n"
     "\n"
     "Serves the game's highscore table (POST /xmq/highscore.php) and its page.\n"
@@ -49,11 +53,19 @@ const char* const SERVER_USAGE =
     "  --admin-on-public-port   serve them on the --listen address too (default: never)\n"
     "  --fixed-reply            for measuring only: answer every game POST with one fixed\n"
     "                           table, never reading or writing the database\n"
+    "  --show-unreplayed        show also the entries whose game the server has not replayed\n"
+    "                           (default: only replayed ones are shown)\n"
+    "  --replay-worker PROGRAM  the program that replays the games' recordings (default:\n"
+    "                           glitzerpost-replay beside this program)\n"
+    "  --replay-data FOLDER     the folder with the game's grafiken/, where the worker\n"
+    "                           starts the game (default: the working directory)\n"
+    "  --replay-workers N       replay workers running at once (default 2)\n"
     "  --removals FILE          the record of removed entries, removed again at every start\n"
     "                           (default: the database's name with .removals; for PostgreSQL\n"
     "                           glitzerpost-removals in the working directory)\n"
-    "  list                     every entry, hidden ones too\n"
+    "  list                     every entry, hidden ones too, and whether it was replayed\n"
     "  hide ID, unhide ID       take an entry out of every table, or put it back\n"
+    "  replay ID                play entry ID's stored recording again, print its score\n"
     "  remove ID                delete an entry for good and record its removal\n"
     "  remove-name NAME [--yes] list every entry of exactly that name; with --yes delete\n"
     "                           them for good and record their removal\n"
@@ -112,6 +124,10 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
             settings.FixedReply = true;
             continue;
         }
+        if (option == "--show-unreplayed") {
+            settings.ShowUnreplayed = true;
+            continue;
+        }
         if (option == "--admin-on-public-port") {
             settings.AdminOnPublicPort = true;
             continue;
@@ -120,8 +136,8 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
             settings.Confirmed = true;
             continue;
         }
-        static const std::string COMMANDS[] = {"list",        "hide",   "unhide", "remove",
-                                               "remove-name", "backup", "restore"};
+        static const std::string COMMANDS[] = {"list",        "hide",   "unhide",  "remove",
+                                               "remove-name", "backup", "restore", "replay"};
         if (std::find(std::begin(COMMANDS), std::end(COMMANDS), option) != std::end(COMMANDS)) {
             if (!settings.Command.empty()) {
                 error = "one command at a time: " + settings.Command + " and " + option;
@@ -158,7 +174,10 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
                                               "--database-timeout",
                                               "--log",
                                               "--removals",
-                                              "--admin-listen"};
+                                              "--admin-listen",
+                                              "--replay-worker",
+                                              "--replay-data",
+                                              "--replay-workers"};
         if (std::find(std::begin(OPTIONS), std::end(OPTIONS), option) == std::end(OPTIONS)) {
             // A URL given without --database before it must not show its password either.
             error = "unknown argument '" + MaskedUrl(option) + "' (see --help)";
@@ -194,6 +213,18 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
                 return false;
             }
             settings.WebGame = value;
+        } else if (option == "--replay-worker") {
+            if (value.empty()) {
+                error = "--replay-worker wants the replay worker's program";
+                return false;
+            }
+            settings.ReplayWorker = value;
+        } else if (option == "--replay-data") {
+            if (value.empty()) {
+                error = "--replay-data wants the folder with the game's grafiken/";
+                return false;
+            }
+            settings.ReplayData = value;
         } else if (option == "--log") {
             if (value != "all" && value != "refusals") {
                 error = "--log wants all or refusals, not '" + value + "'";
@@ -209,6 +240,7 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
         } else {
             const bool seconds = option == "--request-timeout" || option == "--header-timeout";
             const int64_t high = option == "--threads"            ? 256
+                                 : option == "--replay-workers"   ? 64
                                  : option == "--database-timeout" ? 600
                                  : seconds                        ? 3600
                                                                   : 1000000;
@@ -225,6 +257,7 @@ bool ReadServerSettings(int argc, const char* const* argv, TServerSettings& sett
             if (option == "--header-timeout") settings.HeaderMillis = int(number * 1000);
             if (option == "--max-connections-per-address") settings.MaxPerAddress = int(number);
             if (option == "--database-timeout") settings.DatabaseMillis = int(number * 1000);
+            if (option == "--replay-workers") settings.ReplayWorkers = int(number);
         }
     }
     if (settings.Confirmed && settings.Command != "remove-name") {

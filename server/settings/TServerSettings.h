@@ -35,9 +35,20 @@ struct TServerSettings {
     // For measuring only: the game's POST gets one fixed table and the store is never asked,
     // which shows what the HTTP side alone can do on a machine (bench/server/).
     bool FixedReply = false;
+    // The tables show only entries whose game the server replayed; --show-unreplayed shows
+    // the others too (as before the replays).
+    bool ShowUnreplayed = false;
+    // The replay worker program and how many of it run; "" for glitzerpost-replay beside the
+    // server's own program.
+    std::string ReplayWorker;
+    // The folder with the game's pictures (grafiken/), where the worker starts the game; ""
+    // for the server's working directory.
+    std::string ReplayData;
+    int ReplayWorkers = 2;
+    int ReplayMillis = 1000; // the longest one replay may take
 
-    // "" to serve, else "list", "hide", "unhide" or "remove" (with Id), "remove-name" (with
-    // Name), "backup" or "restore" (with File).
+    // "" to serve, else "list", "hide", "unhide", "replay" or "remove" (with Id),
+    // "remove-name" (with Name), "backup" or "restore" (with File).
     std::string Command;
     int64_t Id = 0;
     std::string Name;

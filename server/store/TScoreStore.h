@@ -20,6 +20,10 @@ struct TStoredEntry {
     int32_t UID2 = 0;
     int32_t Checksum = 0;
     bool Hidden = false; // hidden entries leave every table
+    // The server played the game again from its recording and reached this entry's score.
+    bool Replayed = false;
+    // The game's recording, stored with a replayed entry; the reads of entries leave it empty.
+    std::string Recording;
 };
 
 // An entry's fields without its name: what a removal keeps of it. The game's two identifiers
@@ -42,13 +46,16 @@ class TScoreStore {
 
     // The one write: stores each entry of several submissions' lists that is not stored yet
     // (the same name, score, timestamp and both game identifiers; an entry in two lists
-    // counts in the first). `stored[i]` says how many of `lists[i]` were new, or is -1 where
+    // counts in the first). A Replayed entry is stored replayed with its Recording, or marks
+    // the same entry stored earlier without a replay (keeping the first recording stored).
+    // `stored[i]` says how many of `lists[i]` were new or newly replayed, or is -1 where
     // that list failed, none of it stored. False when any failed, with LastError saying why.
     // A store writes the lists in as few transactions as it can.
     virtual bool StoreLists(const std::vector<std::vector<TStoredEntry>>& lists,
                             std::vector<int>& stored) = 0;
-    // The best `count` entries that are not hidden and whose Timestamp lies in [from, until),
-    // highest score first; among equal scores the one stored first comes first.
+    // The best `count` entries that are not hidden (and are replayed, see ShowOnlyReplayed)
+    // and whose Timestamp lies in [from, until), highest score first; among equal scores the
+    // one stored first comes first.
     virtual bool Best(int count, int64_t from, int64_t until, std::vector<TStoredEntry>& rows) = 0;
     // Hides or shows entry `id` again; `found` is false when there is no such entry.
     virtual bool SetHidden(int64_t id, bool hidden, bool& found) = 0;
@@ -58,6 +65,11 @@ class TScoreStore {
     // transaction; `removed` says how many there were. Gone from the database, not hidden;
     // and kept out: StoreLists stores no entry of such a key again.
     virtual bool RemoveEntries(const std::vector<TEntryKey>& keys, int& removed) = 0;
+    // The recording stored with entry `id`; `found` is false when it has none.
+    virtual bool RecordingOf(int64_t id, std::string& recording, bool& found) = 0;
+    // Whether Best leaves out the entries the server has not replayed. A server's tables do
+    // (unless its operator says otherwise); a store opened on its own shows every entry.
+    virtual void ShowOnlyReplayed(bool only) { OnlyReplayed = only; }
     // What went wrong last, in one line.
     virtual std::string LastError() const = 0;
     // The database's size in bytes, for the operator's metrics; false when the store cannot
@@ -90,6 +102,9 @@ class TScoreStore {
     // What the last Upkeep found wrong with the database that keeps entries from being
     // stored, in one line; "" when all is well.
     virtual std::string Trouble() const { return ""; }
+
+  protected:
+    bool OnlyReplayed = false;
 };
 
 // How long a call of a store may wait for the database (--database-timeout). The game waits

@@ -1,9 +1,10 @@
 #!/bin/bash
-# The real game against the real highscore server: another player's list is on the server
-# (posted by the game's own code); a scored game is played with the mouse to the name entry,
-# the name typed, and "Online" shows the server's table, the other player's rows and the new
-# one; the server stores the new entry once, and once still after "Online" a second time; and
-# the table page in a headless browser shows the same names.
+# The real game against the real highscore server and its real replay worker: another player's
+# list is on the server (posted by the game's own code, without recordings: kept, never shown);
+# a scored game is played with the mouse to the name entry, the name typed, and "Online" sends
+# its recording first, which the server replays, then the list: the table shows the new entry,
+# marked replayed in the server's list, stored once, and once still after "Online" a second
+# time, which sends no recording again; the table page in a headless browser shows it too.
 # The game under test is built with the server set to 127.0.0.1, on the port it is given in
 # GLITZER_TEST_HIGHSCORE_PORT: the server's, chosen by the system when it started, so that two
 # test runs on one machine never meet.
@@ -17,7 +18,10 @@ TESTS=$(cd "$(dirname "$0")/.." && pwd)
 enter_play_directory
 DATABASE=$WORK/scores.sqlite
 
-"$SERVER" --listen 127.0.0.1:0 --database "$DATABASE" --threads 2 2>"$WORK/server.log" &
+# The worker beside the server, the game's pictures in the play directory.
+"$SERVER" --listen 127.0.0.1:0 --database "$DATABASE" --threads 2 \
+    --replay-worker "$(dirname "$SERVER")/glitzerpost-replay" --replay-data "$PWD" \
+    2>"$WORK/server.log" &
 SERVER_PID=$!
 OTHER_PIDS+=("$SERVER_PID")
 for _ in $(seq 400); do
@@ -43,14 +47,15 @@ OTHERS=("Bärbel" "Knecht Jörg" "Schneeflöckchen")
 "$PLAYER" post 127.0.0.1 "$PORT" $(( $(date +%s) - 7200 )) \
     90000 "${OTHERS[0]}" 70 "${OTHERS[1]}" 3 "${OTHERS[2]}" >"$WORK/other.out" ||
     server_fail "the other player's list could not be posted"
-expected=$(printf 'row\t90000\tBärbel\nrow\t70\tKnecht Jörg\nrow\t3\tSchneeflöckchen')
-[[ "$(grep '^row' "$WORK/other.out")" == "$expected" ]] ||
-    server_fail "the other player saw another table: $(cat "$WORK/other.out")"
+[[ -z "$(grep '^row' "$WORK/other.out")" ]] ||
+    server_fail "entries without a replay are shown: $(cat "$WORK/other.out")"
 
-# How often a name is stored, by the server's own list.
+# How often a name is stored, by the server's own list; with a second word, how often
+# stored so marked (replayed or -).
 stored_count() {
     "$SERVER" --database "$DATABASE" list >"$WORK/list" || server_fail "list failed"
-    awk -F'\t' -v name="$1" 'NR > 1 && $5 == name { n++ } END { print n + 0 }' "$WORK/list"
+    awk -F'\t' -v name="$1" -v mark="${2:-}" \
+        'NR > 1 && $6 == name && (mark == "" || $5 == mark) { n++ } END { print n + 0 }' "$WORK/list"
 }
 
 # Succeeds when rows 1 to $2 of the table in screenshot $1 show silver lettering and the row
@@ -95,14 +100,18 @@ sleep 2.5
 xdotool mousemove --window "$WINDOW" 400 300
 sleep 0.3
 screenshot online
-# The other player's three rows and the new one.
-expect_silver_rows online 4
+# The new entry alone: the other player's rows were never replayed.
+expect_silver_rows online 1
 grep -q '^Sent request: game=xmq&score_0=[1-9][0-9]*&name_0=Nikolaus&' "$WORK/stdout" ||
     fail "no request line with the new entry on standard output"
-[[ $(stored_count Nikolaus) == 1 ]] || server_fail "the new entry is stored $(stored_count Nikolaus) times"
+[[ $(stored_count Nikolaus replayed) == 1 ]] ||
+    server_fail "the new entry is stored $(stored_count Nikolaus replayed) times replayed"
 for name in "${OTHERS[@]}"; do
-    [[ $(stored_count "$name") == 1 ]] || server_fail "$name is stored $(stored_count "$name") times"
+    [[ $(stored_count "$name" -) == 1 ]] || server_fail "$name is stored $(stored_count "$name" -) times unreplayed"
 done
+grep -q ' POST /xmq/aufzeichnungen.php recordings 1 accepted 1 refused 0 status 200' "$WORK/server.log" ||
+    server_fail "the server did not log the game's recording as accepted"
+[[ -s aufzeichnungen.dat ]] || fail "no aufzeichnungen.dat beside highscore.dat"
 
 # Back to the local list and "Online" again: the same list sent again stores nothing new.
 xdotool mousemove --window "$WINDOW" 600 540 click 1  # "Lokal"
@@ -112,15 +121,17 @@ sleep 2.5
 xdotool mousemove --window "$WINDOW" 400 300
 sleep 0.3
 screenshot again
-expect_silver_rows again 4
+expect_silver_rows again 1
 [[ $(grep -c '^Sent request: ' "$WORK/stdout") == 2 ]] || fail "not two requests from the game"
 [[ $(stored_count Nikolaus) == 1 ]] ||
     server_fail "after a second Online the new entry is stored $(stored_count Nikolaus) times"
 [[ $(awk 'END { print NR - 1 }' "$WORK/list") == 4 ]] || server_fail "not four entries: $(cat "$WORK/list")"
-grep -q ' POST /xmq/highscore.php entries 1 stored 1 refused 0 status 200' "$WORK/server.log" ||
-    server_fail "the server did not log the game's first request as stored"
-grep -q ' POST /xmq/highscore.php entries 1 stored 0 refused 0 status 200' "$WORK/server.log" ||
-    server_fail "the server did not log the game's second request as known already"
+# The recording went first and stored the entry; both lists found it stored, and the
+# recording, confirmed, was not sent again.
+[[ $(grep -c ' POST /xmq/highscore.php entries 1 stored 0 refused 0 status 200' "$WORK/server.log") == 2 ]] ||
+    server_fail "the server did not log both of the game's lists as known already"
+[[ $(grep -c ' POST /xmq/aufzeichnungen.php ' "$WORK/server.log") == 1 ]] ||
+    server_fail "the confirmed recording was sent again"
 "$CLOSE_WINDOW" "$WINDOW"
 wait_exit 2
 
@@ -128,14 +139,15 @@ wait_exit 2
 timeout 150 chromium --headless=new --no-sandbox --use-angle=swiftshader --enable-unsafe-swiftshader \
     --no-first-run --user-data-dir="$WORK/browser" --dump-dom "http://127.0.0.1:$PORT/" \
     >"$WORK/page.html" 2>"$WORK/browser.log" || fail "chromium failed: $(tail -n 5 "$WORK/browser.log")"
-PYTHONPATH="$TESTS/server" python3 - "$WORK/page.html" "${OTHERS[@]}" Nikolaus <<'PYTHON' ||
+PYTHONPATH="$TESTS/server" python3 - "$WORK/page.html" Nikolaus "${OTHERS[@]}" <<'PYTHON' ||
 import sys
 from server_processes import page_names
 names = page_names(open(sys.argv[1], encoding="utf-8").read())
-missing = [name for name in sys.argv[2:] if name not in names]
-sys.exit(f"the page's name cells {names} lack {missing}" if missing else 0)
+shown = [name for name in sys.argv[3:] if name in names]
+if sys.argv[2] not in names or shown:
+    sys.exit(f"the page's name cells {names}: not Nikolaus alone, replayed")
 PYTHON
-    fail "the page does not show the table's names"
+    fail "the page does not show the replayed entry alone"
 
 kill -TERM "$SERVER_PID"
 status=0

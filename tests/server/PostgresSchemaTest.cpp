@@ -26,7 +26,7 @@ TEST_F(PostgresSchema, IsMadeOnAnEmptyDatabaseAndLeftAloneOnTheNextOpen) {
             Query("SELECT 'entries'::regclass::oid || ' ' || "
                   "'schema_version'::regclass::oid || ' ' || 'entries_best'::regclass::oid");
     }
-    EXPECT_THAT(Query("SELECT version FROM schema_version"), ElementsAre("4"));
+    EXPECT_THAT(Query("SELECT version FROM schema_version"), ElementsAre("5"));
 
     const auto again = Open();
     ASSERT_TRUE(again);
@@ -34,7 +34,7 @@ TEST_F(PostgresSchema, IsMadeOnAnEmptyDatabaseAndLeftAloneOnTheNextOpen) {
     EXPECT_EQ(Query("SELECT 'entries'::regclass::oid || ' ' || "
                     "'schema_version'::regclass::oid || ' ' || 'entries_best'::regclass::oid"),
               madeTables);
-    EXPECT_THAT(Query("SELECT version FROM schema_version"), ElementsAre("4"));
+    EXPECT_THAT(Query("SELECT version FROM schema_version"), ElementsAre("5"));
     std::vector<TStoredEntry> rows;
     ASSERT_TRUE(again->All(rows)) << again->LastError();
     ASSERT_EQ(rows.size(), 1u);
@@ -47,7 +47,7 @@ TEST_F(PostgresSchema, ANewerOrDamagedVersionIsRefusedAndLeftAsItIs) {
         const char* Damage;
         const char* Said;
     } cases[] = {
-        {"made by a newer server", "UPDATE schema_version SET version = 5", "version 5, newer"},
+        {"made by a newer server", "UPDATE schema_version SET version = 6", "version 6, newer"},
         {"far newer", "UPDATE schema_version SET version = 1000", "version 1000, newer"},
         {"no version row", "DELETE FROM schema_version", "0 rows instead of one"},
         {"two version rows", "INSERT INTO schema_version VALUES (1)", "2 rows instead of one"},
@@ -88,7 +88,7 @@ TEST_F(PostgresSchema, ServersStartingTogetherOnAnEmptyDatabaseMakeItOnce) {
     for (int i = 0; i < servers; ++i) {
         EXPECT_TRUE(opened[static_cast<size_t>(i)]) << errors[static_cast<size_t>(i)];
     }
-    EXPECT_THAT(Query("SELECT version FROM schema_version"), ElementsAre("4"));
+    EXPECT_THAT(Query("SELECT version FROM schema_version"), ElementsAre("5"));
 }
 
 TEST_F(PostgresSchema, AVersionOneDatabaseGetsTheSeasonIndexAndKeepsItsEntries) {
@@ -129,7 +129,8 @@ TEST_F(PostgresSchema, AVersionOneDatabaseGetsTheSeasonIndexAndKeepsItsEntries) 
     EXPECT_THAT(Query("SELECT version FROM schema_version"), ElementsAre("3"));
     EXPECT_THAT(Query("SELECT indexname FROM pg_indexes WHERE tablename = 'entries' AND "
                       "indexdef LIKE '%(hidden, %' ORDER BY indexname"),
-                ElementsAre("entries_best", "entries_season", "entries_season_best"));
+                ElementsAre("entries_best", "entries_replayed", "entries_replayed_season_best",
+                            "entries_season", "entries_season_best"));
     Query("ANALYZE entries");
     const std::vector<std::string> plan =
         Query("EXPLAIN SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries"

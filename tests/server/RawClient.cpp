@@ -79,6 +79,12 @@ std::string GameRequest(const std::string& body) {
            std::to_string(body.size()) + "\r\n\r\n" + body + "\r\n\r\n\r\n";
 }
 
+std::string RecordingsRequest(const std::string& body) {
+    std::string request = GameRequest(body);
+    request.replace(0, request.find(" HTTP/1.1"), "POST /xmq/aufzeichnungen.php");
+    return request;
+}
+
 std::string Exchange(uint16_t port, const std::string& request) {
     const int fd = Connect(port);
     if (fd < 0) return {};

@@ -26,6 +26,8 @@ void Reset(int socket);
 // The request exactly as the game sends it: its header lines, the body, and the three CR LF
 // after the body that its content-length does not count.
 std::string GameRequest(const std::string& body);
+// The same to the recordings' path, as the game sends its recordings before the list.
+std::string RecordingsRequest(const std::string& body);
 // Sends a request, reads to the end and closes.
 std::string Exchange(uint16_t port, const std::string& request);
 

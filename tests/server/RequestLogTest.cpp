@@ -3,55 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <mutex>
-#include <regex>
 #include <thread>
 
 #include "RawClient.h"
 #include "RunningServer.h"
+#include "TCapturedLog.h"
 #include "server/listener/TRequestLog.h"
 #include "server/log/ServerLog.h"
 
 using namespace RawClient;
 
 namespace {
-
-// The server's log lines while it lives.
-class TCapturedLog {
-  public:
-    TCapturedLog() {
-        SetLogSink([this](const std::string& line) {
-            const std::lock_guard<std::mutex> hold(Lock);
-            Lines.push_back(line);
-        });
-    }
-    ~TCapturedLog() { SetLogSink({}); }
-    std::vector<std::string> Taken() {
-        const std::lock_guard<std::mutex> hold(Lock);
-        return Lines;
-    }
-    int Containing(const std::string& text) {
-        int count = 0;
-        for (const std::string& line : Taken()) count += line.find(text) != std::string::npos;
-        return count;
-    }
-    // The requests and refusals of every summary so far.
-    std::pair<int, int> Summed() {
-        static const std::regex SUMMARY("^served ([0-9,]+) requests? (.*), ([0-9,]+) refused$");
-        std::pair<int, int> sum{0, 0};
-        for (const std::string& line : Taken()) {
-            std::smatch match;
-            if (!std::regex_match(line, match, SUMMARY)) continue;
-            sum.first += std::stoi(match[1]);
-            sum.second += std::stoi(match[3]);
-        }
-        return sum;
-    }
-
-  private:
-    std::mutex Lock;
-    std::vector<std::string> Lines;
-};
 
 // Three served (the game's POST, the page, its font) and one refused (a path not there).
 void FourRequests(uint16_t port) {

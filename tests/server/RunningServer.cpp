@@ -16,16 +16,19 @@ TServerSettings RunningServer::TestSettings() {
     settings.RateLimit = 100000;
     settings.PageRateLimit = 100000;
     settings.MaxConnections = 64;
+    // The list's path as it was before the replays: what a game posts is shown. The replays'
+    // tests turn this off.
+    settings.ShowUnreplayed = true;
     return settings;
 }
 
 RunningServer::RunningServer(const TServerSettings& settings) {
     char pattern[] = "/tmp/glitzerpost-server-XXXXXX";
     Directory = mkdtemp(pattern) ? pattern : "";
-    Path = Directory + "/scores.sqlite";
+    File = Directory + "/scores.sqlite";
     std::string error;
     Running = Server.Start(
-        settings, [&](std::string& why) { return OpenSqliteStore(Path, why); }, error);
+        settings, [&](std::string& why) { return OpenSqliteStore(File, why); }, error);
     EXPECT_TRUE(Running) << error;
 }
 
@@ -39,7 +42,7 @@ RunningServer::~RunningServer() {
 std::vector<TStoredEntry> RunningServer::Stored() {
     std::string error;
     std::vector<TStoredEntry> rows;
-    const std::unique_ptr<TScoreStore> store = OpenSqliteStore(Path, error);
+    const std::unique_ptr<TScoreStore> store = OpenSqliteStore(File, error);
     EXPECT_TRUE(store) << error;
     if (store) {
         EXPECT_TRUE(store->All(rows)) << store->LastError();

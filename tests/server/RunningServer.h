@@ -13,7 +13,8 @@
 
 class RunningServer {
   public:
-    // Two threads, a rate limit no test reaches by accident, the usual deadlines.
+    // Two threads, a rate limit no test reaches by accident, the usual deadlines; entries
+    // shown without their replay (--show-unreplayed).
     static TServerSettings TestSettings();
 
     explicit RunningServer(const TServerSettings& settings = TestSettings());
@@ -24,12 +25,14 @@ class RunningServer {
     bool Started() const { return Running; }
     uint16_t Port() const { return Server.Port(); }
     THttpServer& Http() { return Server; }
+    // The SQLite file it stores in.
+    const std::string& Path() const { return File; }
     // Every entry stored, read through a connection of the test's own.
     std::vector<TStoredEntry> Stored();
 
   private:
     std::string Directory;
-    std::string Path;
+    std::string File;
     THttpServer Server;
     bool Running = false;
 };

@@ -37,7 +37,8 @@ TEST(ServerSettings, TakesWhatIsGiven) {
                     s.RateLimit == 30 && s.TrustedProxy.empty() && s.Command.empty() &&
                     s.WebGame.empty() && s.MaxPerAddress == 32 && s.HeaderMillis == 5000 &&
                     s.DatabaseMillis == 2000 && !s.LogRefusalsOnly && s.AdminAddress.empty() &&
-                    !s.AdminOnPublicPort;
+                    !s.AdminOnPublicPort && !s.ShowUnreplayed && s.ReplayWorker.empty() &&
+                    s.ReplayData.empty() && s.ReplayWorkers == 2;
          }},
         {"the admin address as a port alone: on loopback",
          {"--admin-listen", "9180"},
@@ -53,6 +54,16 @@ TEST(ServerSettings, TakesWhatIsGiven) {
         {"port 0 for both: the system chooses two",
          {"--listen", "127.0.0.1:0", "--admin-listen", "0"},
          [](const TServerSettings& s) { return s.Port == 0 && s.AdminPort == 0; }},
+        {"the replays",
+         {"--show-unreplayed", "--replay-worker", "/opt/gp/glitzerpost-replay", "--replay-data",
+          "/opt/gp/share", "--replay-workers", "6"},
+         [](const TServerSettings& s) {
+             return s.ShowUnreplayed && s.ReplayWorker == "/opt/gp/glitzerpost-replay" &&
+                    s.ReplayData == "/opt/gp/share" && s.ReplayWorkers == 6;
+         }},
+        {"replay with a number",
+         {"replay", "17"},
+         [](const TServerSettings& s) { return s.Command == "replay" && s.Id == 17; }},
         {"an address and port",
          {"--listen", "0.0.0.0:80"},
          [](const TServerSettings& s) { return s.Address == "0.0.0.0" && s.Port == 80; }},
@@ -146,6 +157,10 @@ TEST(ServerSettings, RefusesWhatMakesNoSenseWithOneLine) {
         {"an empty game folder", {"--web-game", ""}, "--web-game"},
         {"a game folder missing", {"--web-game"}, "--web-game"},
         {"hide without a number", {"hide"}, "hide"},
+        {"replay without a number", {"replay"}, "replay"},
+        {"no replay workers", {"--replay-workers", "0"}, "--replay-workers"},
+        {"an empty replay worker", {"--replay-worker", ""}, "--replay-worker"},
+        {"an empty replay folder", {"--replay-data", ""}, "--replay-data"},
         {"unhide with a word", {"unhide", "all"}, "unhide"},
         {"two commands", {"list", "hide", "3"}, "list"},
         {"remove without a number", {"remove"}, "remove"},

@@ -91,10 +91,11 @@ TEST_F(SqliteSchema, AVersionOneFileGetsTheSeasonIndexAndKeepsItsEntries) {
         ASSERT_EQ(season.size(), 1u);
         EXPECT_EQ(season[0].Name, "Neu");
     }
-    EXPECT_EQ(Run({"SELECT version FROM schema_version"}), "4\n");
+    EXPECT_EQ(Run({"SELECT version FROM schema_version"}), "5\n");
     EXPECT_EQ(Run({"SELECT name FROM sqlite_master WHERE type = 'index' AND sql LIKE "
                    "'%(hidden, %' ORDER BY name"}),
-              "entries_best\nentries_season\nentries_season_best\n");
+              "entries_best\nentries_replayed\nentries_replayed_season_best\nentries_season\n"
+              "entries_season_best\n");
     // The plan's detail is its last column: the season is found by its time.
     const std::string plan = Run({std::string("EXPLAIN QUERY PLAN ") + SEASON_QUERY});
     EXPECT_NE(plan.find("entries_season"), std::string::npos) << plan;
@@ -102,7 +103,7 @@ TEST_F(SqliteSchema, AVersionOneFileGetsTheSeasonIndexAndKeepsItsEntries) {
     // Opened again, nothing is made twice.
     const auto again = OpenSqliteStore(Path, error);
     ASSERT_TRUE(again) << error;
-    EXPECT_EQ(Run({"SELECT version FROM schema_version"}), "4\n");
+    EXPECT_EQ(Run({"SELECT version FROM schema_version"}), "5\n");
 }
 
 TEST_F(SqliteSchema, TheSeasonsBestComeOutTheSameFromASmallAndABigSeason) {

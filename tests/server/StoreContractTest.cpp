@@ -251,13 +251,13 @@ TEST_P(StoreContract, AnEmptyDatabaseGetsTheSchemaAtItsLatestVersion) {
     int64_t version = 0;
     std::string error;
     ASSERT_TRUE(Backend->ReadSchemaVersion(version, error)) << error;
-    EXPECT_EQ(version, 4);
+    EXPECT_EQ(version, 5);
     // Opening a database that is up to date changes nothing.
     int stored = 0;
     ASSERT_TRUE(StoreList(Store(), {Entry("Anna", 500)}, stored));
     Reopen();
     ASSERT_TRUE(Backend->ReadSchemaVersion(version, error)) << error;
-    EXPECT_EQ(version, 4);
+    EXPECT_EQ(version, 5);
     std::vector<TStoredEntry> rows;
     ASSERT_TRUE(Store().All(rows));
     EXPECT_EQ(rows.size(), 1u);
@@ -266,10 +266,10 @@ TEST_P(StoreContract, AnEmptyDatabaseGetsTheSchemaAtItsLatestVersion) {
 TEST_P(StoreContract, RefusesASchemaNewerThanItKnows) {
     Opened.reset();
     std::string error;
-    ASSERT_TRUE(Backend->WriteSchemaVersion(5, error)) << error;
+    ASSERT_TRUE(Backend->WriteSchemaVersion(6, error)) << error;
     const std::unique_ptr<TScoreStore> store = Backend->Open(error);
     EXPECT_FALSE(store);
-    EXPECT_NE(error.find("schema version 5"), std::string::npos) << error;
+    EXPECT_NE(error.find("schema version 6"), std::string::npos) << error;
 }
 
 TEST_P(StoreContract, SaysItsSizeForTheMetricsAndItGrowsWithTheEntries) {
@@ -283,4 +283,60 @@ TEST_P(StoreContract, SaysItsSizeForTheMetricsAndItGrowsWithTheEntries) {
     int64_t full = 0;
     ASSERT_TRUE(Store().DatabaseBytes(full)) << Store().LastError();
     EXPECT_GT(full, empty);
+}
+
+TEST_P(StoreContract, AReplayedEntryIsShownWithItsRecordingAndMarksTheSameEntryStoredBefore) {
+    // Every byte a recording can hold, a zero among them.
+    std::string recording;
+    for (int byte = 0; byte < 256; ++byte) recording += char(byte);
+    TStoredEntry replayed = Entry("Rudolph", 900, 1765800000, 1, 2);
+    replayed.Replayed = true;
+    replayed.Recording = recording;
+    TStoredEntry later = Entry("Engel", 800, 1765800000, 3, 4);
+    int stored = 0;
+    ASSERT_TRUE(StoreList(Store(), {Entry("Grinch", 1000), later, replayed}, stored))
+        << Store().LastError();
+    EXPECT_EQ(stored, 3);
+
+    Store().ShowOnlyReplayed(true);
+    std::vector<TStoredEntry> rows;
+    ASSERT_TRUE(Store().Best(10, ALL_TIME_FROM, ALL_TIME_UNTIL, rows)) << Store().LastError();
+    EXPECT_EQ(Names(rows), (std::vector<std::string>{"Rudolph"}));
+    ASSERT_TRUE(Store().Best(10, 1765000000, 1766000000, rows)) << Store().LastError();
+    EXPECT_EQ(Names(rows), (std::vector<std::string>{"Rudolph"}));
+    // The page's whole season, read through an index of its own.
+    ASSERT_TRUE(Store().Best(10, 1764547200, 1772323200, rows)) << Store().LastError();
+    EXPECT_EQ(Names(rows), (std::vector<std::string>{"Rudolph"}));
+
+    // The list came first, its recording after: the entry stored before is marked, once.
+    later.Replayed = true;
+    later.Recording = "aufgezeichnet";
+    ASSERT_TRUE(StoreList(Store(), {later}, stored)) << Store().LastError();
+    EXPECT_EQ(stored, 1);
+    ASSERT_TRUE(StoreList(Store(), {later}, stored)) << Store().LastError();
+    EXPECT_EQ(stored, 0);
+    ASSERT_TRUE(Store().Best(10, ALL_TIME_FROM, ALL_TIME_UNTIL, rows)) << Store().LastError();
+    EXPECT_EQ(Names(rows), (std::vector<std::string>{"Rudolph", "Engel"}));
+    // The same entry without its replay, sent again by the list, takes nothing away.
+    ASSERT_TRUE(StoreList(Store(), {Entry("Engel", 800, 1765800000, 3, 4)}, stored));
+    EXPECT_EQ(stored, 0);
+
+    Store().ShowOnlyReplayed(false);
+    ASSERT_TRUE(Store().Best(10, ALL_TIME_FROM, ALL_TIME_UNTIL, rows)) << Store().LastError();
+    EXPECT_EQ(Names(rows), (std::vector<std::string>{"Grinch", "Rudolph", "Engel"}));
+
+    ASSERT_TRUE(Store().All(rows));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(std::vector<bool>({rows[0].Replayed, rows[1].Replayed, rows[2].Replayed}),
+              std::vector<bool>({false, true, true}));
+    std::string kept;
+    bool found = false;
+    ASSERT_TRUE(Store().RecordingOf(rows[2].Id, kept, found)) << Store().LastError();
+    EXPECT_TRUE(found);
+    EXPECT_EQ(kept, recording);
+    ASSERT_TRUE(Store().RecordingOf(rows[1].Id, kept, found));
+    EXPECT_TRUE(found);
+    EXPECT_EQ(kept, "aufgezeichnet");
+    ASSERT_TRUE(Store().RecordingOf(rows[0].Id, kept, found));
+    EXPECT_FALSE(found);
 }

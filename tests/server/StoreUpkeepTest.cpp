@@ -184,6 +184,10 @@ class TCountingStore : public TScoreStore {
         removed = 0;
         return true;
     }
+    bool RecordingOf(int64_t, std::string&, bool& found) override {
+        found = false;
+        return true;
+    }
     std::string LastError() const override { return ""; }
     void Upkeep() override {
         const std::lock_guard<std::mutex> hold(Lock);

@@ -45,3 +45,11 @@ void TForwardingStore::Upkeep() {
 std::string TForwardingStore::Trouble() const {
     return Connection->Trouble();
 }
+
+bool TForwardingStore::RecordingOf(int64_t id, std::string& recording, bool& found) {
+    return Connection->RecordingOf(id, recording, found);
+}
+
+void TForwardingStore::ShowOnlyReplayed(bool only) {
+    Connection->ShowOnlyReplayed(only);
+}

@@ -17,6 +17,8 @@ class TForwardingStore : public TScoreStore {
     bool SetHidden(int64_t id, bool hidden, bool& found) override;
     bool All(std::vector<TStoredEntry>& rows) override;
     bool RemoveEntries(const std::vector<TEntryKey>& keys, int& removed) override;
+    bool RecordingOf(int64_t id, std::string& recording, bool& found) override;
+    void ShowOnlyReplayed(bool only) override;
     std::string LastError() const override;
     bool CheckWritable(std::string& error) override;
     bool HasUpkeep() const override;

@@ -20,7 +20,7 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Every request comes from 127.0.0.1: no limit of one address may turn them away.
-"$SERVER" --listen 127.0.0.1:0 --database "$WORK/scores.sqlite" --threads 2 \
+"$SERVER" --listen 127.0.0.1:0 --database "$WORK/scores.sqlite" --threads 2 --show-unreplayed \
     --rate-limit 1000000 --max-connections-per-address 1000000 --log all 2>"$WORK/log" &
 PID=$!
 for _ in $(seq 300); do

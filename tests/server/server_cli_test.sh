@@ -134,7 +134,7 @@ PYTHON
 fi
 
 # The server on a port of the system's choice, stopped with SIGTERM.
-"$SERVER" --listen 127.0.0.1:0 --database scores.sqlite --threads 2 2>"$WORK/log" &
+"$SERVER" --listen 127.0.0.1:0 --database scores.sqlite --threads 2 --show-unreplayed 2>"$WORK/log" &
 PID=$!
 for _ in $(seq 100); do grep -q "listening on" "$WORK/log" && break; sleep 0.1; done
 PORT=$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\) .*/\1/p' "$WORK/log")
@@ -173,7 +173,7 @@ grep -q "POST /xmq/highscore.php entries 1 stored 1 refused 0 status 200" "$WORK
 # Moderation beside the running server, on the same file.
 expect_status 0 "$SERVER" --database scores.sqlite list
 grep -q "Christkind" "$WORK/out" || { kill "$PID"; fail "list lacks the entry: $(cat "$WORK/out")"; }
-ID=$(awk -F'\t' '$5 == "Christkind" { print $1 }' "$WORK/out")
+ID=$(awk -F'\t' '$6 == "Christkind" { print $1 }' "$WORK/out")
 expect_status 0 "$SERVER" --database scores.sqlite hide "$ID"
 expect_status 0 "$SERVER" --database scores.sqlite list
 grep -q "hidden" "$WORK/out" || { kill "$PID"; fail "the entry is not hidden"; }

@@ -112,7 +112,7 @@ class Server:
         with open(self.log_path, "ab") as log:
             self.process = track(subprocess.Popen(
                 [self.binary, "--listen", f"127.0.0.1:{self.port}", "--database", self.database,
-                 *self.extra],
+                 "--show-unreplayed", *self.extra],
                 stdin=subprocess.DEVNULL, stdout=log, stderr=log))
         # It says so once it listens; a server that ended instead says why in its log.
         listening = wait_until(
@@ -252,15 +252,17 @@ def operator(binary, database, *command):
 
 
 def stored(binary, database):
-    """Every stored entry as `list` prints it: dicts of id, score, made, hidden and name."""
+    """Every stored entry as `list` prints it: dicts of id, score, made, hidden, replayed and
+    name."""
     status, output = operator(binary, database, "list")
     if status != 0:
         raise RuntimeError(f"list failed: {output}")
     rows = []
     for line in output.splitlines()[1:]:
-        number, score, made, hidden, name = line.split("\t", 4)
+        number, score, made, hidden, replayed, name = line.split("\t", 5)
         rows.append({"id": int(number), "score": int(score), "made": made,
-                     "hidden": hidden == "hidden", "name": name})
+                     "hidden": hidden == "hidden", "replayed": replayed == "replayed",
+                     "name": name})
     return rows
 
 

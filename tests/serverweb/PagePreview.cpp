@@ -54,7 +54,7 @@ std::vector<TStoredEntry> SeasonRows() {
     int32_t score = 98765;
     int32_t when = static_cast<int32_t>(CHRISTMAS_EVE);
     for (const char* name : SEASON_NAMES) {
-        rows.push_back({0, name, score, when, 0, 0, 0, false});
+        rows.push_back({0, name, score, when, 0, 0, 0, false, true, ""});
         score -= 2113 + (score % 7) * 311;
         when -= DAY;
     }
@@ -65,16 +65,16 @@ std::vector<TStoredEntry> SeasonRows() {
 // widest a row gets: the highest score there is, and a name of one long word.
 std::vector<TStoredEntry> AllTimeRows() {
     std::vector<TStoredEntry> rows = SeasonRows();
-    rows.push_back({0, "Lichterkettenwichtel", 2147483647, 1767225600, 0, 0, 0, false});
-    rows.push_back({0, "Der Weihnachtsmann", 2147480000, 1767225600, 0, 0, 0, false});
+    rows.push_back({0, "Lichterkettenwichtel", 2147483647, 1767225600, 0, 0, 0, false, true, ""});
+    rows.push_back({0, "Der Weihnachtsmann", 2147480000, 1767225600, 0, 0, 0, false, true, ""});
     const int32_t newYear2026 = 1767225600;
     for (int i = 0; rows.size() < 100; ++i) {
         const std::string name = std::string(ALL_TIME_NAMES[i % ALL_TIME_NAME_COUNT]) +
                                  (i < static_cast<int>(ALL_TIME_NAME_COUNT)
                                       ? ""
                                       : " " + std::to_string(i / ALL_TIME_NAME_COUNT + 1));
-        rows.push_back(
-            {0, name, 131072 - i * 1409, newYear2026 - (i * 37 % 90) * DAY, 0, 0, 0, false});
+        rows.push_back({0, name, 131072 - i * 1409, newYear2026 - (i * 37 % 90) * DAY, 0, 0, 0,
+                        false, true, ""});
     }
     std::stable_sort(rows.begin(), rows.end(), [](const TStoredEntry& a, const TStoredEntry& b) {
         return a.Score > b.Score;

@@ -46,8 +46,14 @@ void ScriptedPlayer::Act(int32_t frameMillis) {
     });
     if (!target) return;
     const double nextX = target->x + target->Speed * frameMillis;
-    Headless::QueueMouseMove(int(nextX) + 32, TrackTop(target->Track) + 16);
-    Headless::QueueMouseDown(MOUSE_LEFT);
-    Headless::QueueMouseUp(MOUSE_LEFT);
+    const int x = int(nextX) + 32, y = TrackTop(target->Track) + 16;
+    if (Finger) {
+        Headless::QueueTouchDown(0, x, y);
+        Headless::QueueTouchUp(0, x, y);
+    } else {
+        Headless::QueueMouseMove(x, y);
+        Headless::QueueMouseDown(MOUSE_LEFT);
+        Headless::QueueMouseUp(MOUSE_LEFT);
+    }
     ++Clicks;
 }

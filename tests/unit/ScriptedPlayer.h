@@ -13,6 +13,7 @@ class ScriptedPlayer {
     void Act(int32_t frameMillis = 10);
 
     int Clicks = 0;
+    bool Finger = false; // taps with the first finger instead of clicking
 
   private:
     int MissEvery;

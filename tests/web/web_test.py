@@ -35,6 +35,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(
 from server_processes import Server, free_port, track as end_at_exit  # noqa: E402
 
 WIDTH, HEIGHT = 800, 600
+# The checkout: the game's pictures, where the server's replay worker starts the game.
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # Where the game's own pointer is put in both pictures, away from the buttons.
 POINTER = (700, 540)
 # The menu fades in over 1500 ms.
@@ -403,10 +405,11 @@ def start_after_a_reload(browser):
     time.sleep(2.0)
 
 
-def stored_count(server_binary, database, name):
+def stored_count(server_binary, database, name, mark="replayed"):
+    """How often the server's list has the name, marked replayed (or "-": not)."""
     listed = subprocess.run([server_binary, "--database", database, "list"],
                             stdout=subprocess.PIPE, check=True, text=True).stdout
-    return sum(1 for line in listed.splitlines()[1:] if line.split("\t")[4:5] == [name])
+    return sum(1 for line in listed.splitlines()[1:] if line.split("\t")[4:6] == [mark, name])
 
 
 def main():
@@ -418,7 +421,9 @@ def main():
     database = os.path.join(profile, "scores.sqlite")
     server = Server(server_binary, database, port,
                     os.path.join(profile, "server.log"), "--threads", "2",
-                    "--web-game", web_dir).start()
+                    "--web-game", web_dir, "--replay-worker",
+                    os.path.join(os.path.dirname(server_binary), "glitzerpost-replay"),
+                    "--replay-data", REPO).start()
     post_other_player(player, port)
     browser = Browser(profile, WIDTH, HEIGHT)
     end_at_exit(browser.process)
@@ -559,10 +564,15 @@ def main():
                     if text.startswith("Sent request: ")]
         check(len(requests) == 1 and requests[0].startswith(f"game=xmq&score_0={score}&"),
               f"\"Sent request: \" lines on the console: {requests}")
-        check(" POST /xmq/highscore.php entries 1 stored 1 refused 0 status 200" in server.log(),
-              "the server did not log the page's request as stored:\n" + server.log()[-2000:])
+        # The recording went first, replayed on the server by the desktop-built worker, and
+        # stored the entry; the list found it stored.
+        check(" POST /xmq/aufzeichnungen.php recordings 1 accepted 1 refused 0 status 200"
+              in server.log(),
+              "the server did not accept the page's recording:\n" + server.log()[-2000:])
+        check(" POST /xmq/highscore.php entries 1 stored 0 refused 0 status 200" in server.log(),
+              "the server did not log the page's list as known:\n" + server.log()[-2000:])
         check(stored_count(server_binary, database, NAME) == 1,
-              f"{NAME} is not stored once on the server")
+              f"{NAME} is not stored once on the server, replayed")
     finally:
         browser.close()
         status = server.terminate()

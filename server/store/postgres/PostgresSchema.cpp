@@ -15,6 +15,9 @@ namespace {
 const std::string SEASON_BEST = std::string("CREATE INDEX entries_season_best ON entries"
                                             " (hidden, ") +
                                 POSTGRES_ENTRY_SEASON + ", score DESC, id)";
+const std::string REPLAYED_SEASON_BEST =
+    std::string("CREATE INDEX entries_replayed_season_best ON entries (hidden, replayed, ") +
+    POSTGRES_ENTRY_SEASON + ", score DESC, id)";
 const std::vector<std::vector<const char*>> STEPS = {
     {
         "CREATE TABLE schema_version (version INTEGER NOT NULL)",
@@ -60,6 +63,16 @@ const std::vector<std::vector<const char*>> STEPS = {
     // store (as in the SQLite store).
     {
         SEASON_BEST.c_str(),
+    },
+    // The replays: a mark per entry, indexes for the best replayed entries of
+    // all time and of a season, and the
+    // recordings of replayed entries in a table of their own (as in the SQLite store).
+    {
+        "ALTER TABLE entries ADD COLUMN replayed INTEGER NOT NULL DEFAULT 0",
+        "CREATE INDEX entries_replayed ON entries (hidden, replayed, score DESC, id)",
+        "CREATE TABLE recordings (entry_id BIGINT PRIMARY KEY REFERENCES entries (id),"
+        " recording BYTEA NOT NULL)",
+        REPLAYED_SEASON_BEST.c_str(),
     },
 };
 

@@ -42,10 +42,11 @@ std::string TextArray(const std::vector<std::string>& texts) {
 TPgEntryBatch::TPgEntryBatch(const std::vector<std::vector<TStoredEntry>>& lists)
     : Lists(lists.size()) {
     std::vector<std::string> names;
-    std::vector<int32_t> scores, times, uid1s, uid2s, checksums, hidden;
+    std::vector<int32_t> scores, times, uid1s, uid2s, checksums, hidden, replayed;
     for (size_t list = 0; list < lists.size(); ++list) {
         for (const TStoredEntry& entry : lists[list]) {
             const TKey key{entry.Name, entry.Score, entry.Timestamp, entry.UID1, entry.UID2};
+            if (entry.Replayed) ReplayedEntries.emplace_back(list, entry);
             if (!Keys.emplace(key, list).second) continue;
             names.push_back(entry.Name);
             scores.push_back(entry.Score);
@@ -54,10 +55,12 @@ TPgEntryBatch::TPgEntryBatch(const std::vector<std::vector<TStoredEntry>>& lists
             uid2s.push_back(entry.UID2);
             checksums.push_back(entry.Checksum);
             hidden.push_back(entry.Hidden ? 1 : 0);
+            replayed.push_back(entry.Replayed ? 1 : 0);
         }
     }
-    Columns = {TextArray(names),   NumberArray(scores),    NumberArray(times), NumberArray(uid1s),
-               NumberArray(uid2s), NumberArray(checksums), NumberArray(hidden)};
+    Columns = {TextArray(names),    NumberArray(scores),  NumberArray(times),
+               NumberArray(uid1s),  NumberArray(uid2s),   NumberArray(checksums),
+               NumberArray(hidden), NumberArray(replayed)};
 }
 
 bool TPgEntryBatch::Count(const PGresult* inserted, std::vector<int>& stored) const {

@@ -24,9 +24,20 @@ const char* const BEST_EVER = "best_entries_ever";
 const char* const BEST_OF_SEASON = "best_entries_of_season";
 // The best of one whole season (SeasonWindow.h), in the order of entries_season_best.
 const std::string BEST_OF_SEASON_SQL =
-    std::string("SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries"
-                " WHERE hidden = 0 AND ") +
+    std::string("SELECT id, name, score, made_at, uid1, uid2, checksum, hidden, replayed FROM"
+                " entries WHERE hidden = 0 AND ") +
     POSTGRES_ENTRY_SEASON + " = $2::integer ORDER BY score DESC, id LIMIT $1::bigint";
+const char* const BEST_REPLAYED = "best_replayed_entries";
+const char* const BEST_REPLAYED_EVER = "best_replayed_entries_ever";
+const char* const BEST_REPLAYED_OF_SEASON = "best_replayed_entries_of_season";
+// The same over the replayed entries, in the order of entries_replayed_season_best.
+const std::string BEST_REPLAYED_OF_SEASON_SQL =
+    std::string("SELECT id, name, score, made_at, uid1, uid2, checksum, hidden, replayed FROM"
+                " entries WHERE hidden = 0 AND replayed = 1 AND ") +
+    POSTGRES_ENTRY_SEASON + " = $2::integer ORDER BY score DESC, id LIMIT $1::bigint";
+const char* const MARK_REPLAYED = "mark_replayed";
+const char* const INSERT_RECORDING = "insert_recording";
+const char* const RECORDING = "recording_of";
 const char* const HIDE = "hide_entry";
 const char* const ALL = "all_entries";
 const TStatement STATEMENTS[] = {
@@ -37,25 +48,43 @@ const TStatement STATEMENTS[] = {
     // in a circle. An entry stored already, or by another server a moment ago, is left out,
     // not an error; RETURNING names those stored now.
     {INSERT,
-     "INSERT INTO entries (id, name, score, made_at, uid1, uid2, checksum, hidden, received_at)"
-     " OVERRIDING SYSTEM VALUE"
-     " SELECT id, name, score, made_at, uid1, uid2, checksum, hidden, $8::bigint FROM"
+     "INSERT INTO entries (id, name, score, made_at, uid1, uid2, checksum, hidden, received_at,"
+     " replayed) OVERRIDING SYSTEM VALUE"
+     " SELECT id, name, score, made_at, uid1, uid2, checksum, hidden, $9::bigint, replayed FROM"
      " (SELECT nextval(pg_get_serial_sequence('entries', 'id')) AS id, batch.* FROM"
      " unnest($1::text[], $2::integer[], $3::integer[], $4::integer[], $5::integer[],"
-     " $6::integer[], $7::integer[]) AS batch (name, score, made_at, uid1, uid2, checksum,"
-     " hidden)) AS numbered"
+     " $6::integer[], $7::integer[], $8::integer[]) AS batch (name, score, made_at, uid1, uid2,"
+     " checksum, hidden, replayed)) AS numbered"
      " ORDER BY name COLLATE \"C\", score, made_at, uid1, uid2"
      " ON CONFLICT DO NOTHING RETURNING name, score, made_at, uid1, uid2"},
-    {BEST, "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries"
+    {BEST, "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden, replayed FROM entries"
            " WHERE hidden = 0 AND made_at >= $2::bigint AND made_at < $3::bigint"
            " ORDER BY score DESC, id LIMIT $1::bigint"},
     // The best of all time without the time terms: always the walk down entries_best, which
     // stops after `count` rows, however many entries the store holds.
-    {BEST_EVER, "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries"
-                " WHERE hidden = 0 ORDER BY score DESC, id LIMIT $1::bigint"},
+    {BEST_EVER,
+     "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden, replayed FROM entries"
+     " WHERE hidden = 0 ORDER BY score DESC, id LIMIT $1::bigint"},
     {BEST_OF_SEASON, BEST_OF_SEASON_SQL.c_str()},
+    {BEST_REPLAYED,
+     "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden, replayed FROM entries"
+     " WHERE hidden = 0 AND replayed = 1 AND made_at >= $2::bigint AND made_at < $3::bigint"
+     " ORDER BY score DESC, id LIMIT $1::bigint"},
+    {BEST_REPLAYED_EVER,
+     "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden, replayed FROM entries"
+     " WHERE hidden = 0 AND replayed = 1 ORDER BY score DESC, id LIMIT $1::bigint"},
+    {BEST_REPLAYED_OF_SEASON, BEST_REPLAYED_OF_SEASON_SQL.c_str()},
+    // An entry stored before without its replay gets its mark, and its recording is kept.
+    {MARK_REPLAYED, "UPDATE entries SET replayed = 1 WHERE name = $1::text AND score = $2::integer"
+                    " AND made_at = $3::integer AND uid1 = $4::integer AND uid2 = $5::integer"
+                    " AND replayed = 0"},
+    {INSERT_RECORDING,
+     "INSERT INTO recordings (entry_id, recording) SELECT id, decode($6::text, 'hex')"
+     " FROM entries WHERE name = $1::text AND score = $2::integer AND made_at = $3::integer"
+     " AND uid1 = $4::integer AND uid2 = $5::integer ON CONFLICT DO NOTHING"},
+    {RECORDING, "SELECT encode(recording, 'hex') FROM recordings WHERE entry_id = $1::bigint"},
     {HIDE, "UPDATE entries SET hidden = $2::integer WHERE id = $1::bigint"},
-    {ALL, "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden FROM entries"
+    {ALL, "SELECT id, name, score, made_at, uid1, uid2, checksum, hidden, replayed FROM entries"
           " ORDER BY id"},
 };
 
@@ -81,6 +110,37 @@ template <class T> bool ParseNumber(const char* text, T& value) {
     const char* end = text + std::char_traits<char>::length(text);
     const auto [last, problem] = std::from_chars(text, end, value);
     return problem == std::errc() && last == end;
+}
+
+// A recording travels to and from the database as hex text: every statement's parameters are
+// text.
+std::string Hex(const std::string& bytes) {
+    static const char DIGITS[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        text += DIGITS[byte >> 4];
+        text += DIGITS[byte & 15];
+    }
+    return text;
+}
+
+bool FromHex(const std::string& text, std::string& bytes) {
+    const auto digit = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    bytes.clear();
+    if (text.size() % 2 != 0) return false;
+    for (size_t at = 0; at < text.size(); at += 2) {
+        const int high = digit(text[at]);
+        const int low = digit(text[at + 1]);
+        if (high < 0 || low < 0) return false;
+        bytes += static_cast<char>(high * 16 + low);
+    }
+    return true;
 }
 
 } // namespace
@@ -283,18 +343,46 @@ bool TPostgresStore::StoreOnce(const TPgEntryBatch& batch, const std::string& no
                                std::vector<int>& stored, std::string& state) {
     std::vector<std::string> parameters = batch.Arrays();
     parameters.push_back(now);
-    // One statement, its own transaction: its answer comes once it is committed (and, with
-    // synchronous_commit, on the disk); one that fails leaves nothing behind.
-    const TPgResult insert = Prepared(INSERT, parameters);
-    if (!insert.Ok()) {
-        Fail("cannot store entries: " + insert.Error(Connection));
-        state = insert.State();
+    // Without replayed entries one statement, its own transaction: its answer comes once it is
+    // committed (and, with synchronous_commit, on the disk); one that fails leaves nothing
+    // behind. Replayed entries take a few statements more, so a transaction holds them all.
+    const bool replays = !batch.Replayed().empty();
+    const auto failed = [&](const std::string& what, const TPgResult& result) {
+        Fail(what + ": " + result.Error(Connection));
+        state = result.State();
+        if (replays && PQstatus(Connection) == CONNECTION_OK) Exec("ROLLBACK");
         return false;
+    };
+    if (replays) {
+        const TPgResult begin = Exec("BEGIN");
+        if (!begin.Ok()) return failed("cannot store entries", begin);
     }
+    const TPgResult insert = Prepared(INSERT, parameters);
+    if (!insert.Ok()) return failed("cannot store entries", insert);
     std::vector<int> counts;
     if (!batch.Count(insert.Get(), counts)) {
         Fail("the database named a stored entry that was not sent");
+        if (replays) Exec("ROLLBACK");
         return false;
+    }
+    // Replayed entries stored before without their replay get the mark (counted as stored,
+    // as they are shown only now), and their recordings are kept, in the same transaction.
+    for (const auto& [list, entry] : batch.Replayed()) {
+        const std::string score = std::to_string(entry.Score);
+        const std::string made = std::to_string(entry.Timestamp);
+        const std::string uid1 = std::to_string(entry.UID1);
+        const std::string uid2 = std::to_string(entry.UID2);
+        const TPgResult mark = Prepared(MARK_REPLAYED, {entry.Name, score, made, uid1, uid2});
+        if (!mark.Ok()) return failed("cannot mark an entry replayed", mark);
+        counts[list] += std::atoi(PQcmdTuples(mark.Get()));
+        if (entry.Recording.empty()) continue;
+        const TPgResult kept =
+            Prepared(INSERT_RECORDING, {entry.Name, score, made, uid1, uid2, Hex(entry.Recording)});
+        if (!kept.Ok()) return failed("cannot store a recording", kept);
+    }
+    if (replays) {
+        const TPgResult commit = Exec("COMMIT");
+        if (!commit.Ok()) return failed("cannot store entries", commit);
     }
     stored = counts;
     return true;
@@ -308,10 +396,11 @@ bool TPostgresStore::Best(int count, int64_t from, int64_t until, std::vector<TS
         const bool ever = from <= INT32_MIN && until > INT32_MAX;
         int season = 0;
         const TPgResult result =
-            ever ? Prepared(BEST_EVER, {std::to_string(count)})
+            ever ? Prepared(OnlyReplayed ? BEST_REPLAYED_EVER : BEST_EVER, {std::to_string(count)})
             : WholeSeason(from, until, season)
-                ? Prepared(BEST_OF_SEASON, {std::to_string(count), std::to_string(season)})
-                : Prepared(BEST,
+                ? Prepared(OnlyReplayed ? BEST_REPLAYED_OF_SEASON : BEST_OF_SEASON,
+                           {std::to_string(count), std::to_string(season)})
+                : Prepared(OnlyReplayed ? BEST_REPLAYED : BEST,
                            {std::to_string(count), std::to_string(from), std::to_string(until)});
         if (!result.Ok()) {
             Fail("cannot read the best entries: " + result.Error(Connection));
@@ -352,9 +441,13 @@ bool TPostgresStore::RemoveEntries(const std::vector<TEntryKey>& keys, int& remo
     // Rare, an operator's: sent with its parameters rather than prepared on every connection.
     // `hidden IN (0, 1)` lets the planner find the time through entries_season.
     // The key kept, so that the entry sent again is not stored again, and the entries deleted.
+    // A removed entry's recording goes with it.
     static const char* const REMOVE =
         "WITH kept AS (INSERT INTO removed_entries (made_at, score, uid1, uid2)"
-        " VALUES ($1::integer, $2::integer, $3::integer, $4::integer) ON CONFLICT DO NOTHING)"
+        " VALUES ($1::integer, $2::integer, $3::integer, $4::integer) ON CONFLICT DO NOTHING),"
+        " doomed AS (SELECT id FROM entries WHERE hidden IN (0, 1) AND made_at = $1::integer"
+        " AND score = $2::integer AND uid1 = $3::integer AND uid2 = $4::integer),"
+        " unrecorded AS (DELETE FROM recordings WHERE entry_id IN (SELECT id FROM doomed))"
         " DELETE FROM entries WHERE hidden IN (0, 1) AND made_at = $1::integer"
         " AND score = $2::integer AND uid1 = $3::integer AND uid2 = $4::integer";
     return WithConnection([&] {
@@ -385,12 +478,34 @@ bool TPostgresStore::RemoveEntries(const std::vector<TEntryKey>& keys, int& remo
     });
 }
 
+bool TPostgresStore::RecordingOf(int64_t id, std::string& recording, bool& found) {
+    recording.clear();
+    found = false;
+    return WithConnection([&] {
+        const TPgResult result = Prepared(RECORDING, {std::to_string(id)});
+        if (!result.Ok()) {
+            Fail("cannot read the recording of entry " + std::to_string(id) + ": " +
+                 result.Error(Connection));
+            return false;
+        }
+        if (PQntuples(result.Get()) == 0) return true;
+        if (!FromHex(PQgetvalue(result.Get(), 0, 0), recording)) {
+            Fail("the database gave the recording of entry " + std::to_string(id) +
+                 " in a form not expected");
+            return false;
+        }
+        found = true;
+        return true;
+    });
+}
+
 bool TPostgresStore::ReadEntries(const TPgResult& result, std::vector<TStoredEntry>& rows) {
     rows.clear();
     PGresult* const table = result.Get();
     for (int row = 0; row < PQntuples(table); ++row) {
         TStoredEntry entry;
         int hidden = 0;
+        int replayed = 0;
         entry.Name = PQgetvalue(table, row, 1);
         const bool read = ParseNumber(PQgetvalue(table, row, 0), entry.Id) &&
                           ParseNumber(PQgetvalue(table, row, 2), entry.Score) &&
@@ -398,13 +513,15 @@ bool TPostgresStore::ReadEntries(const TPgResult& result, std::vector<TStoredEnt
                           ParseNumber(PQgetvalue(table, row, 4), entry.UID1) &&
                           ParseNumber(PQgetvalue(table, row, 5), entry.UID2) &&
                           ParseNumber(PQgetvalue(table, row, 6), entry.Checksum) &&
-                          ParseNumber(PQgetvalue(table, row, 7), hidden);
+                          ParseNumber(PQgetvalue(table, row, 7), hidden) &&
+                          ParseNumber(PQgetvalue(table, row, 8), replayed);
         if (!read) {
             Fail("the database gave entry row " + std::to_string(row) + " in a form not expected");
             rows.clear();
             return false;
         }
         entry.Hidden = hidden != 0;
+        entry.Replayed = replayed != 0;
         rows.push_back(std::move(entry));
     }
     return true;

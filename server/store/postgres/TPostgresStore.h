@@ -35,6 +35,7 @@ class TPostgresStore final : public TScoreStore {
     bool SetHidden(int64_t id, bool hidden, bool& found) override;
     bool All(std::vector<TStoredEntry>& rows) override;
     bool RemoveEntries(const std::vector<TEntryKey>& keys, int& removed) override;
+    bool RecordingOf(int64_t id, std::string& recording, bool& found) override;
     std::string LastError() const override { return Error; }
     // pg_database_size of the database connected to: its tables, indexes and their upkeep.
     bool DatabaseBytes(int64_t& bytes) override;

@@ -17,6 +17,9 @@ const std::vector<std::vector<const char*>>& SqliteMigrations() {
     static const std::string seasonBest =
         std::string("CREATE INDEX entries_season_best ON entries (hidden, ") + SQLITE_ENTRY_SEASON +
         ", score DESC, id)";
+    static const std::string replayedSeasonBest =
+        std::string("CREATE INDEX entries_replayed_season_best ON entries (hidden, replayed, ") +
+        SQLITE_ENTRY_SEASON + ", score DESC, id)";
     static const std::vector<std::vector<const char*>> steps = {
         // 0 -> 1: the entries and the order the tables are read in.
         {
@@ -63,6 +66,18 @@ const std::vector<std::vector<const char*>>& SqliteMigrations() {
         // rows of entries_season_best, however big the season and the store.
         {
             seasonBest.c_str(),
+        },
+        // 4 -> 5: the replays. The tables show only entries the server played again from
+        // their recordings; entries_replayed finds the best of them without walking the
+        // unreplayed ones above them, entries_replayed_season_best a season's best of them. The
+        // recordings of replayed entries are kept apart, so
+        // that reading the tables does not step over them.
+        {
+            "ALTER TABLE entries ADD COLUMN replayed INTEGER NOT NULL DEFAULT 0",
+            "CREATE INDEX entries_replayed ON entries (hidden, replayed, score DESC, id)",
+            "CREATE TABLE recordings (entry_id INTEGER PRIMARY KEY REFERENCES entries (id),"
+            " recording BLOB NOT NULL)",
+            replayedSeasonBest.c_str(),
         },
     };
     return steps;

@@ -180,19 +180,50 @@ bool TSqliteStore::StoreLists(const std::vector<std::vector<TStoredEntry>>& list
     return true;
 }
 
+namespace {
+
+// The entry's key (name, score, time, both game ids) bound from `first` on.
+bool BindKey(sqlite3_stmt* statement, int first, const TStoredEntry& entry) {
+    return sqlite3_bind_text(statement, first, entry.Name.data(), int(entry.Name.size()),
+                             SQLITE_TRANSIENT) == SQLITE_OK &&
+           sqlite3_bind_int(statement, first + 1, entry.Score) == SQLITE_OK &&
+           sqlite3_bind_int(statement, first + 2, entry.Timestamp) == SQLITE_OK &&
+           sqlite3_bind_int(statement, first + 3, entry.UID1) == SQLITE_OK &&
+           sqlite3_bind_int(statement, first + 4, entry.UID2) == SQLITE_OK;
+}
+
+} // namespace
+
 bool TSqliteStore::Insert(const TStoredEntry& entry, int64_t receivedAt, int& added) {
-    const TStatementUse use(Statements.InsertEntry);
-    const bool ok = sqlite3_bind_text(Statements.InsertEntry, 1, entry.Name.data(),
-                                      int(entry.Name.size()), SQLITE_TRANSIENT) == SQLITE_OK &&
-                    sqlite3_bind_int(Statements.InsertEntry, 2, entry.Score) == SQLITE_OK &&
-                    sqlite3_bind_int(Statements.InsertEntry, 3, entry.Timestamp) == SQLITE_OK &&
-                    sqlite3_bind_int(Statements.InsertEntry, 4, entry.UID1) == SQLITE_OK &&
-                    sqlite3_bind_int(Statements.InsertEntry, 5, entry.UID2) == SQLITE_OK &&
-                    sqlite3_bind_int(Statements.InsertEntry, 6, entry.Checksum) == SQLITE_OK &&
-                    sqlite3_bind_int64(Statements.InsertEntry, 7, receivedAt) == SQLITE_OK &&
-                    sqlite3_step(Statements.InsertEntry) == SQLITE_DONE;
-    if (!ok) return Fail("cannot store an entry");
-    added += sqlite3_changes(Db);
+    int changed = 0;
+    {
+        const TStatementUse use(Statements.InsertEntry);
+        const bool ok =
+            BindKey(Statements.InsertEntry, 1, entry) &&
+            sqlite3_bind_int(Statements.InsertEntry, 6, entry.Checksum) == SQLITE_OK &&
+            sqlite3_bind_int64(Statements.InsertEntry, 7, receivedAt) == SQLITE_OK &&
+            sqlite3_bind_int(Statements.InsertEntry, 8, entry.Replayed ? 1 : 0) == SQLITE_OK &&
+            sqlite3_step(Statements.InsertEntry) == SQLITE_DONE;
+        if (!ok) return Fail("cannot store an entry");
+        changed = sqlite3_changes(Db);
+    }
+    if (entry.Replayed && changed == 0) {
+        // Stored before without its replay (the list came first): now it has one.
+        const TStatementUse use(Statements.MarkReplayed);
+        if (!BindKey(Statements.MarkReplayed, 1, entry) ||
+            sqlite3_step(Statements.MarkReplayed) != SQLITE_DONE)
+            return Fail("cannot mark an entry replayed");
+        changed = sqlite3_changes(Db);
+    }
+    if (entry.Replayed && !entry.Recording.empty()) {
+        const TStatementUse use(Statements.InsertRecording);
+        if (sqlite3_bind_blob(Statements.InsertRecording, 1, entry.Recording.data(),
+                              int(entry.Recording.size()), SQLITE_TRANSIENT) != SQLITE_OK ||
+            !BindKey(Statements.InsertRecording, 2, entry) ||
+            sqlite3_step(Statements.InsertRecording) != SQLITE_DONE)
+            return Fail("cannot store a recording");
+    }
+    added += changed;
     return true;
 }
 
@@ -217,6 +248,7 @@ bool TSqliteStore::ReadRows(sqlite3_stmt* statement, std::vector<TStoredEntry>& 
         row.UID2 = sqlite3_column_int(statement, 5);
         row.Checksum = sqlite3_column_int(statement, 6);
         row.Hidden = sqlite3_column_int(statement, 7) != 0;
+        row.Replayed = sqlite3_column_int(statement, 8) != 0;
         rows.push_back(std::move(row));
     }
     if (result != SQLITE_DONE) {
@@ -228,34 +260,34 @@ bool TSqliteStore::ReadRows(sqlite3_stmt* statement, std::vector<TStoredEntry>& 
 
 bool TSqliteStore::Best(int count, int64_t from, int64_t until, std::vector<TStoredEntry>& rows) {
     if (!Ready()) return false;
+    const TSqliteStatements::TBest& best = OnlyReplayed ? Statements.Replayed : Statements.Shown;
     // Every time an entry can carry (a 32-bit number of seconds) lies in the window.
     if (from <= INT32_MIN && until > INT32_MAX) {
-        const TStatementUse use(Statements.SelectBestEver);
-        if (sqlite3_bind_int(Statements.SelectBestEver, 1, count) != SQLITE_OK)
+        const TStatementUse use(best.SelectBestEver);
+        if (sqlite3_bind_int(best.SelectBestEver, 1, count) != SQLITE_OK)
             return Fail("cannot ask for the best entries");
-        return ReadRows(Statements.SelectBestEver, rows);
+        return ReadRows(best.SelectBestEver, rows);
     }
     int season = 0;
     if (WholeSeason(from, until, season)) {
-        const TStatementUse use(Statements.SelectBestOfSeason);
-        if (sqlite3_bind_int(Statements.SelectBestOfSeason, 1, season) != SQLITE_OK ||
-            sqlite3_bind_int(Statements.SelectBestOfSeason, 2, count) != SQLITE_OK)
+        const TStatementUse use(best.SelectBestOfSeason);
+        if (sqlite3_bind_int(best.SelectBestOfSeason, 1, season) != SQLITE_OK ||
+            sqlite3_bind_int(best.SelectBestOfSeason, 2, count) != SQLITE_OK)
             return Fail("cannot ask for the best entries");
-        return ReadRows(Statements.SelectBestOfSeason, rows);
+        return ReadRows(best.SelectBestOfSeason, rows);
     }
     int64_t inWindow = 0;
     {
-        const TStatementUse use(Statements.CountWindow);
-        if (sqlite3_bind_int64(Statements.CountWindow, 1, from) != SQLITE_OK ||
-            sqlite3_bind_int64(Statements.CountWindow, 2, until) != SQLITE_OK ||
-            sqlite3_step(Statements.CountWindow) != SQLITE_ROW) {
+        const TStatementUse use(best.CountWindow);
+        if (sqlite3_bind_int64(best.CountWindow, 1, from) != SQLITE_OK ||
+            sqlite3_bind_int64(best.CountWindow, 2, until) != SQLITE_OK ||
+            sqlite3_step(best.CountWindow) != SQLITE_ROW) {
             return Fail("cannot count the entries of the window");
         }
-        inWindow = sqlite3_column_int64(Statements.CountWindow, 0);
+        inWindow = sqlite3_column_int64(best.CountWindow, 0);
     }
-    sqlite3_stmt* const select = inWindow <= TSqliteStatements::WINDOW_SORT_MOST
-                                     ? Statements.SelectBest
-                                     : Statements.SelectBestByScore;
+    sqlite3_stmt* const select =
+        inWindow <= TSqliteStatements::WINDOW_SORT_MOST ? best.SelectBest : best.SelectBestByScore;
     const TStatementUse use(select);
     if (sqlite3_bind_int64(select, 1, from) != SQLITE_OK ||
         sqlite3_bind_int64(select, 2, until) != SQLITE_OK ||
@@ -303,7 +335,8 @@ bool TSqliteStore::RemoveEntries(const std::vector<TEntryKey>& keys, int& remove
         for (const TEntryKey& key : keys) {
             // The key kept, then the entries deleted: both take the same four numbers.
             for (sqlite3_stmt* const statement :
-                 {Statements.RecordRemoved, Statements.DeleteByKey}) {
+                 {Statements.RecordRemoved, Statements.DeleteRecordingsByKey,
+                  Statements.DeleteByKey}) {
                 const TStatementUse use(statement);
                 if (sqlite3_bind_int(statement, 1, key.Timestamp) != SQLITE_OK ||
                     sqlite3_bind_int(statement, 2, key.Score) != SQLITE_OK ||
@@ -324,6 +357,24 @@ bool TSqliteStore::RemoveEntries(const std::vector<TEntryKey>& keys, int& remove
     Execute("PRAGMA secure_delete = OFF");
     Error = why;
     return deleted;
+}
+
+bool TSqliteStore::RecordingOf(int64_t id, std::string& recording, bool& found) {
+    recording.clear();
+    found = false;
+    if (!Ready()) return false;
+    const TStatementUse use(Statements.SelectRecording);
+    if (sqlite3_bind_int64(Statements.SelectRecording, 1, id) != SQLITE_OK)
+        return Fail("cannot ask for a recording");
+    const int result = sqlite3_step(Statements.SelectRecording);
+    if (result == SQLITE_DONE) return true;
+    if (result != SQLITE_ROW) return Fail("cannot read a recording");
+    const auto* bytes =
+        static_cast<const char*>(sqlite3_column_blob(Statements.SelectRecording, 0));
+    recording.assign(bytes ? bytes : "",
+                     size_t(sqlite3_column_bytes(Statements.SelectRecording, 0)));
+    found = true;
+    return true;
 }
 
 std::unique_ptr<TScoreStore> OpenSqliteStore(const std::string& path, std::string& error,

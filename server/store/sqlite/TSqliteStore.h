@@ -45,6 +45,7 @@ class TSqliteStore : public TScoreStore {
     // With SQLite's secure delete, so the removed rows' bytes are overwritten in the file, not
     // left in its free pages.
     bool RemoveEntries(const std::vector<TEntryKey>& keys, int& removed) override;
+    bool RecordingOf(int64_t id, std::string& recording, bool& found) override;
     std::string LastError() const override { return Error; }
     // The file's pages, without its log.
     bool DatabaseBytes(int64_t& bytes) override;
@@ -78,7 +79,8 @@ class TSqliteStore : public TScoreStore {
     // Marks the connection stale when its last error says it may not write; always false.
     bool NoteReadOnly();
     bool ReadRows(sqlite3_stmt* statement, std::vector<TStoredEntry>& rows);
-    // Inserts an entry unless it is stored; counts it in `added` when it was new.
+    // Inserts an entry unless it is stored, or marks it replayed; counts it in `added` when
+    // it was new or newly replayed.
     bool Insert(const TStoredEntry& entry, int64_t receivedAt, int& added);
     // Rolls the write transaction back, keeping the reason it failed; always false.
     bool Abandon();
