@@ -126,7 +126,7 @@ TEST_F(PostgresSchema, AVersionOneDatabaseGetsTheSeasonIndexAndKeepsItsEntries) 
         ASSERT_EQ(season.size(), 5u);
         EXPECT_EQ(season[0].Name, "Neu 5");
     }
-    EXPECT_THAT(Query("SELECT version FROM schema_version"), ElementsAre("3"));
+    EXPECT_THAT(Query("SELECT version FROM schema_version"), ElementsAre("5"));
     EXPECT_THAT(Query("SELECT indexname FROM pg_indexes WHERE tablename = 'entries' AND "
                       "indexdef LIKE '%(hidden, %' ORDER BY indexname"),
                 ElementsAre("entries_best", "entries_replayed", "entries_replayed_season_best",
