@@ -18,7 +18,7 @@ TARGETS=(all)
 if [[ ${1:-} == --server ]]; then
     BUILD=$2
     COMPONENTS=(server)
-    TARGETS=(glitzerpost-server server_packaging_files)
+    TARGETS=(glitzerpost-server glitzerpost-replay server_packaging_files)
     shift 2
 else
     PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev

@@ -30,7 +30,9 @@ grep -v "running with root privileges" "$WORK/lintian"
 
 root="$WORK/root"
 dpkg-deb -x "$deb" "$root"
-for file in usr/sbin/glitzerpost-server lib/systemd/system/glitzerpost-server.service \
+for file in usr/sbin/glitzerpost-server usr/sbin/glitzerpost-replay \
+    usr/share/glitzerpost-server/grafiken/Symbole.png usr/share/man/man8/glitzerpost-replay.8.gz \
+    lib/systemd/system/glitzerpost-server.service \
     etc/default/glitzerpost-server usr/share/man/man8/glitzerpost-server.8.gz \
     usr/share/doc/glitzerpost-server/copyright usr/share/doc/glitzerpost-server/changelog.gz; do
     [[ -s $root/$file ]] || fail "the package lacks /$file"
@@ -43,12 +45,17 @@ for licence in LicenseRef-Glitzerpost SIL-OFL-1.1; do
         fail "the copyright file lacks the text of $licence"
 done
 
+# The packaged worker starts the game on the packaged pictures and answers what it is given.
+answer=$(printf 'bm90IGEgZ2FtZQ==\n' | "$root/usr/sbin/glitzerpost-replay" "$root/usr/share/glitzerpost-server") ||
+    fail "the packaged replay worker failed"
+[[ $answer == "refused "* ]] || fail "the packaged replay worker answered '$answer' to a recording that is none"
+
 # The manual page knows every option and command the program's --help lists.
 man_text=$(MANWIDTH=200 man -l "$root/usr/share/man/man8/glitzerpost-server.8.gz" 2>"$WORK/man.err")
 [[ ! -s $WORK/man.err ]] || { cat "$WORK/man.err" >&2; fail "man warns about the manual page"; }
 usage=$("$root/usr/sbin/glitzerpost-server" --help) || fail "the packaged program's --help failed"
 for word in $(grep -oE -- '--[a-z][a-z-]+' <<<"$usage" | sort -u) \
-    list hide unhide remove remove-name backup restore; do
+    list hide unhide replay remove remove-name backup restore; do
     grep -qw -- "$word" <<<"$man_text" || fail "the manual page does not mention $word"
 done
 
