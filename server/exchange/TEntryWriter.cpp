@@ -168,15 +168,20 @@ void TEntryWriter::Write(std::vector<TJob>& jobs) {
 
 void TEntryWriter::Learn(const std::vector<TStoredEntry>& stored) {
     if (stored.empty()) return;
-    for (const TStoredEntry& entry : stored) Known.Add(entry);
-    if (!Tables) return;
+    // Known only once the game's table holds them: a list answered as known gets the kept
+    // table at once, and must find its entries there.
+    const auto know = [&] {
+        for (const TStoredEntry& entry : stored) Known.Add(entry);
+    };
+    if (!Tables) return know();
     Tables->PageChanged();
     const bool couldEnter = std::any_of(stored.begin(), stored.end(), [this](const auto& entry) {
         return Tables->CouldEnter(entry.Score);
     });
-    if (!couldEnter) return;
+    if (!couldEnter) return know();
     std::vector<TStoredEntry> rows;
     const bool read = Connection->Best(GAME_REPLY_ROWS, std::numeric_limits<int64_t>::min(),
                                        std::numeric_limits<int64_t>::max(), rows);
     Tables->Stored(read, rows, read ? "" : Connection->LastError());
+    know();
 }

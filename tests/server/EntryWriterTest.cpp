@@ -13,8 +13,10 @@
 
 #include "ScratchSqlite.h"
 #include "TForwardingStore.h"
+#include "TGate.h"
 #include "TestEntries.h"
 #include "server/exchange/TEntryWriter.h"
+#include "server/exchange/TTableKeeper.h"
 #include "server/store/sqlite/TSqliteStore.h"
 
 namespace {
@@ -43,6 +45,11 @@ class THeldStore : public TForwardingStore {
         return Failing ? "disk on fire" : TForwardingStore::LastError();
     }
     int GatherMillis() const override { return Gather; }
+    // The table's read after a write waits at the gate, when one is given.
+    bool Best(int count, int64_t from, int64_t until, std::vector<TStoredEntry>& rows) override {
+        if (BestGate) BestGate->PassOrWait();
+        return TForwardingStore::Best(count, from, until, rows);
+    }
 
     void Fail(bool failing) {
         const std::lock_guard<std::mutex> hold(Lock);
@@ -70,6 +77,7 @@ class THeldStore : public TForwardingStore {
     int Failed = 0;
     std::atomic<bool> Failing{false};
     std::atomic<int> Gather{0};
+    TGate* BestGate = nullptr;
 };
 
 struct TOutcome {
@@ -222,6 +230,41 @@ TEST_F(EntryWriter, WritesWhatIsWaitingBeforeItEnds) {
     std::vector<TStoredEntry> rows;
     ASSERT_TRUE(store->All(rows));
     EXPECT_EQ(rows.size(), 2u);
+}
+
+TEST_F(EntryWriter, AnEntryIsKnownStoredOnlyOnceTheGamesTableHasIt) {
+    // A list answered as known gets the kept table at once: while the writer still reads the
+    // table after storing an entry, the same entry sent again must wait for that table.
+    auto keeperStore = Open();
+    ASSERT_TRUE(keeperStore);
+    TTableKeeper tables(std::move(keeperStore));
+    std::string error;
+    ASSERT_TRUE(tables.Start(error)) << error;
+    TGate gate;
+    auto inner = Open();
+    ASSERT_TRUE(inner);
+    auto held = std::make_unique<THeldStore>(std::move(inner));
+    held->BestGate = &gate;
+    Held->Release(1000);
+    Writer.reset();
+    Held = held.get();
+    Writer = std::make_unique<TEntryWriter>(std::move(held), &tables);
+    Held->Release(1000);
+
+    gate.Close();
+    TOutcome first, again;
+    Submit({Entry("Anna", 500)}, first);
+    ASSERT_TRUE(gate.WaitUntilHeld()) << "the writer did not read the table after its write";
+    Submit({Entry("Anna", 500)}, again);
+    EXPECT_FALSE(again.Done) << "told stored before the game's table holds the entry";
+    gate.Open();
+    WaitFor(first);
+    WaitFor(again);
+    EXPECT_TRUE(first.Ok && again.Ok);
+    const std::string body = tables.GameBody();
+    EXPECT_NE(body.find("Anna"), std::string::npos) << body;
+    Writer.reset();
+    Held = nullptr;
 }
 
 } // namespace
