@@ -6,11 +6,11 @@
 
 #include "ScriptedPlayer.h"
 #include "field/WorldState.h"
+#include "highscores/Base64.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/KeyCodes.h"
 #include "platform/headless/Headless.h"
-#include "replay/Base64.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Startup.h"
 #include "shell/TGame.h"
@@ -147,6 +147,10 @@ void PrintVariedGames(int count) {
                                                  : "ok " + std::to_string(game.Score) + " " +
                                                        std::to_string(game.StartMillis) + " " +
                                                        std::to_string(game.EndMillis);
-        std::printf("%s\t%s\n", EncodeBase64(game.Bytes).c_str(), answer.c_str());
+        std::printf(
+            "%s\t%s\n",
+            Base64Encode(std::string(game.Bytes.begin(), game.Bytes.end()), TBase64::STANDARD)
+                .c_str(),
+            answer.c_str());
     }
 }
